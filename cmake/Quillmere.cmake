@@ -1,0 +1,38 @@
+# Shared build rules: warnings as errors everywhere, optional sanitizers, and
+# small helpers so each folder's CMakeLists stays a list of sources.
+
+set(QM_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+set(QM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+function(qm_apply_flags target)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  if(QM_SANITIZE)
+    target_compile_options(${target} PRIVATE ${QM_SANITIZER_FLAGS})
+    target_link_options(${target} PRIVATE ${QM_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
+# qm_add_library(name SOURCES ... DEPS ...): one static library per folder.
+function(qm_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qm_apply_flags(${name})
+endfunction()
+
+# qm_add_test(name SOURCES ... DEPS ... LABELS ...): a GoogleTest binary whose
+# cases are registered one by one with ctest. Label defaults to "unit".
+function(qm_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  qm_apply_flags(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
