@@ -9,7 +9,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(m_previous)); }
+LogCapture::~LogCapture() {
+  Log::SetSink(std::move(m_previous));
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
   std::lock_guard lock(m_mutex);
@@ -19,7 +21,8 @@ std::vector<LogCapture::Line> LogCapture::Lines() const {
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
   std::lock_guard lock(m_mutex);
   for (const auto& line : m_lines) {
-    if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    if (line.level == level && line.text.find(fragment) != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -27,7 +30,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 size_t LogCapture::Count(LogLevel level) const {
   std::lock_guard lock(m_mutex);
   size_t count = 0;
-  for (const auto& line : m_lines) count += line.level == level ? 1 : 0;
+  for (const auto& line : m_lines)
+    count += line.level == level ? 1 : 0;
   return count;
 }
 

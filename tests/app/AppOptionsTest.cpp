@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
+  std::string error;
+  auto options =
+      app::AppOptions::Parse({"--headless", "--frames", "120", "--settings", "s.json"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_TRUE(options->headless);
+  EXPECT_EQ(options->frames, 120);
+  EXPECT_EQ(options->settingsFile, "s.json");
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Bad cases[] = {{{"--frames"}, "needs a value"},
+                       {{"--frames", "-3"}, "whole number"},
+                       {{"--frames", "12x"}, "whole number"},
+                       {{"--fullscreen"}, "unknown argument"}};
+  for (const Bad& bad : cases) {
+    error.clear();
+    EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));
+    EXPECT_NE(error.find(bad.fragment), std::string::npos) << error;
+  }
+}
+
+}  // namespace
