@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/settings/Settings.h"
 
 namespace {
 
@@ -26,7 +27,25 @@ void RegisterScenes(engine::SceneManager& scenes) {
   scenes.Register("Init", [](engine::Scene&) {});
 }
 
+// Defaults from content/settings.json, then the --settings overlay.
+bool LoadSettings(const app::AppOptions& options) {
+  std::string error;
+  const std::string contentDir = options.contentDir.empty() ? "content" : options.contentDir;
+  auto loaded = settings::Settings::FromFile(contentDir + "/settings.json", error);
+  if (!loaded) {
+    engine::Log::Error("cannot read the default settings: " + error);
+    return false;
+  }
+  if (!options.settingsFile.empty() && !loaded->OverlayFile(options.settingsFile, error)) {
+    engine::Log::Error("cannot read the settings overlay: " + error);
+    return false;
+  }
+  settings::Settings::SetCurrent(std::move(*loaded));
+  return true;
+}
+
 int Run(const app::AppOptions& options) {
+  if (!LoadSettings(options)) return 1;
   engine::Engine engine;
   RegisterScenes(engine.Scenes());
   if (engine.Scenes().LoadFirstScene("Init") == nullptr)
