@@ -1,0 +1,93 @@
+#include "devserver/server/ServiceRoutes.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "devserver/server/ContentCatalogue.h"
+#include "devserver/server/HttpUtil.h"
+#include "devserver/server/PushService.h"
+#include "devserver/server/RemoteConfig.h"
+#include "devserver/server/ServerClock.h"
+#include "devserver/server/ServiceHub.h"
+
+namespace devserver {
+
+static std::optional<IdentityAccount> BearerAccount(ServiceHub& hub,
+                                                    const httplib::Request& request) {
+  return hub.identity.VerifyIdToken(HttpUtil::BearerToken(request), ServerClock::RealNowMs());
+}
+
+static void RegisterPush(Router& router, ServiceHub& hub) {
+  router.Post("/push/v1/register", [&hub](const httplib::Request& request,
+                                          httplib::Response& response, RequestContext& context) {
+    auto account = BearerAccount(hub, request);
+    if (!account) {
+      return HttpUtil::SendError(response, 401, "INVALID_ID_TOKEN", "The ID token is not valid.");
+    }
+    auto body = HttpUtil::JsonBody(request);
+    std::string externalUserId = body ? HttpUtil::StringMember(*body, "externalUserId") : "";
+    if (externalUserId != account->uid) {
+      return HttpUtil::SendError(response, 403, "EXTERNAL_ID_MISMATCH",
+                                 "externalUserId must be the signed-in account's uid");
+    }
+    std::string deviceId = HttpUtil::StringMember(*body, "deviceId");
+    if (deviceId.size() > 128) {
+      return HttpUtil::SendError(response, 400, "INVALID_DEVICE", "deviceId is too long");
+    }
+    std::string id = hub.push.Register(account->uid, deviceId, context.nowMs);
+    HttpUtil::SendJson(response, 200, {{"deviceId", id}, {"externalUserId", account->uid}});
+  });
+  router.Get("/push/v1/poll", [&hub](const httplib::Request& request, httplib::Response& response,
+                                     RequestContext& context) {
+    auto account = BearerAccount(hub, request);
+    if (!account) {
+      return HttpUtil::SendError(response, 401, "INVALID_ID_TOKEN", "The ID token is not valid.");
+    }
+    auto query = HttpUtil::ParseQuery(context.rawQuery);
+    auto device = query.find("deviceId");
+    auto wait = query.find("waitMs");
+    int64_t waitMs = wait == query.end() ? 0 : std::atoll(wait->second.c_str());
+    waitMs = std::clamp<int64_t>(waitMs, 0, ServiceRoutes::kMaxPollWaitMs);
+    auto messages =
+        device == query.end() ? std::nullopt : hub.push.Poll(account->uid, device->second, waitMs);
+    if (!messages) {
+      return HttpUtil::SendError(response, 404, "UNKNOWN_DEVICE",
+                                 "no such device registered to this account");
+    }
+    HttpUtil::SendJson(response, 200, {{"messages", *messages}});
+  });
+}
+
+static void RegisterContent(Router& router, ServiceHub& hub) {
+  router.Get("/content/v1/catalogue",
+             [&hub](const httplib::Request&, httplib::Response& response, RequestContext&) {
+               HttpUtil::SendJson(response, 200, hub.content.Catalogue());
+             });
+  router.Get("/content/v1/files/(.+)",
+             [&hub](const httplib::Request&, httplib::Response& response, RequestContext& context) {
+               static constexpr std::string_view kPrefix = "/content/v1/files/";
+               std::string name = HttpUtil::PercentDecode(context.rawPath.substr(kPrefix.size()));
+               auto file = hub.content.Find(name);
+               std::ifstream in;
+               if (file)
+                 in.open(file->path, std::ios::binary);
+               if (!in)
+                 return HttpUtil::SendError(response, 404, "NOT_FOUND", "no such content file");
+               std::ostringstream bytes;
+               bytes << in.rdbuf();
+               response.set_header("x-content-sha256", file->sha256);
+               response.set_content(bytes.str(), file->contentType);
+             });
+}
+
+void ServiceRoutes::Register(Router& router, ServiceHub& hub) {
+  router.Get("/remote-config/v1/values",
+             [&hub](const httplib::Request&, httplib::Response& response, RequestContext&) {
+               HttpUtil::SendJson(response, 200, {{"entries", hub.config.Values()}});
+             });
+  RegisterPush(router, hub);
+  RegisterContent(router, hub);
+}
+
+}  // namespace devserver
