@@ -1,0 +1,166 @@
+#include "devserver/game/AdminActions.h"
+
+#include <algorithm>
+
+#include "devserver/game/ApiError.h"
+#include "devserver/game/ComputerPlayers.h"
+#include "devserver/game/EventStore.h"
+#include "devserver/game/MailStore.h"
+
+namespace devserver::game {
+
+namespace {
+
+Json ParseBody(const std::string& text) {
+  if (text.empty())
+    return Json::object();
+  Json body = Json::parse(text, nullptr, false);
+  if (!body.is_object())
+    throw ApiError(400, "the body is not a JSON object");
+  return body;
+}
+
+std::string RequiredUid(const Json& body) {
+  if (!body.contains("uid") || !body["uid"].is_string())
+    throw ApiError(400, "uid is required");
+  return body["uid"].get<std::string>();
+}
+
+}  // namespace
+
+std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& action,
+                                      const std::string& text) {
+  const Json body = ParseBody(text);
+  if (action == "reset") {
+    ctx.Db().DropAll();
+    ctx.Db().CreateSchema();
+    if (body.value("seedDefaults", true))
+      SeedDefaults(ctx);
+    return Json::object();
+  }
+  if (action == "seed-players") {
+    const int count = std::clamp(body.value("count", 5), 0, 100);
+    return Json{{"uids", ComputerPlayers::Seed(ctx, count, body.value("cityLevel", 0))}};
+  }
+  if (action == "seed-event") {
+    const std::string kind = body.value("kind", "wheel");
+    if (kind != "wheel" && kind != "scratchLottery")
+      throw ApiError(400, "kind must be wheel or scratchLottery");
+    Json event = MakeEvent(ctx, kind, body);
+    EventStore(ctx.Db()).Add(event);
+    return event;
+  }
+  if (action == "seed-mail")
+    return SeedMail(ctx, body);
+  if (action == "player")
+    return ctx.Schema(ctx.Other(RequiredUid(body)));
+  if (action == "credit")
+    return SetPlayer(ctx, body, true);
+  if (action == "set-player")
+    return SetPlayer(ctx, body, false);
+  if (action == "sign-receipt") {
+    Json payload = {{"productId", body.value("productId", "")},
+                    {"orderId", body.value("orderId", ctx.Random().Hex(8))},
+                    {"purchaseTime", body.value("purchaseTime", ctx.NowMs())}};
+    return Json{{"token", m_verifier.Sign(payload.dump())}};
+  }
+  return std::nullopt;
+}
+
+void AdminActions::SeedDefaultsOnce(GameContext& ctx) {
+  auto stmt = ctx.Db().Prepare("SELECT 1 FROM meta WHERE key = 'seeded'");
+  if (stmt.Step())
+    return;
+  SeedDefaults(ctx);
+}
+
+void AdminActions::SeedDefaults(GameContext& ctx) {
+  ComputerPlayers::Seed(ctx, ctx.Config()["computerPlayers"].value("count", 8), 0);
+  EventStore events(ctx.Db());
+  events.Add(MakeEvent(ctx, "wheel", Json::object()));
+  events.Add(MakeEvent(ctx, "scratchLottery", Json::object()));
+  ctx.Db().Prepare("INSERT OR REPLACE INTO meta (key, value) VALUES ('seeded', '1')").Run();
+}
+
+Json AdminActions::MakeEvent(GameContext& ctx, const std::string& kind, const Json& o) {
+  const Json& timing = ctx.Config()["events"];
+  const int64_t start = o.value("startAt", ctx.NowMs() - 60000);
+  const int64_t end = o.value("endAt", start + timing.value("runMs", int64_t{604800000}));
+  const int64_t rewardStart =
+      o.value("rewardStartAt", end + timing.value("prepareMs", int64_t{3600000}));
+  const int64_t rewardEnd =
+      o.value("rewardEndAt", rewardStart + timing.value("claimMs", int64_t{259200000}));
+  Json spec = timing.at(kind);
+  if (o.contains("everySpinCount"))
+    spec["everySpinCount"] = o["everySpinCount"];
+  return {{"id", o.value("id", int64_t{0})},
+          {"kind", kind},
+          {"startAt", start},
+          {"endAt", end},
+          {"rewardStartAt", rewardStart},
+          {"rewardEndAt", rewardEnd},
+          {"spec", spec}};
+}
+
+Json AdminActions::SeedMail(GameContext& ctx, const Json& body) {
+  Mail m;
+  m.id = ctx.Random().Hex(12);
+  m.uid = RequiredUid(body);
+  const Json& type = body.contains("type") ? body["type"] : Json("notification");
+  m.type = type.is_number_integer() ? type.get<int>() : (type == "reward" ? 1 : 0);
+  if (m.type != 0 && m.type != 1)
+    throw ApiError(400, "type must be notification or reward");
+  const Json& sender = ctx.Config()["mailSender"];
+  const int64_t senderFb = body.value("senderFacebookId", int64_t{0});
+  if (senderFb < INT32_MIN || senderFb > INT32_MAX)
+    throw ApiError(400, "senderFacebookId must fit 32 bits");
+  m.sender = {{"name", body.value("senderName", sender.value("name", ""))},
+              {"icon", body.value("senderIcon", sender.value("icon", ""))},
+              {"facebookId", senderFb}};
+  m.title = body.value("title", "");
+  m.context = body.value("context", "");
+  m.metadatas = body.value("metadatas", Json::array());
+  m.createdAtMs = body.value("createdAt", ctx.NowMs());
+  m.rewards = m.type == 1 ? body.value("items", Json::array()) : Json::array();
+  for (const auto& r : m.rewards) {
+    if (!r.contains("id") || !r["id"].is_number_integer() || !r.contains("amount") ||
+        !r["amount"].is_number_integer()) {
+      throw ApiError(400, "items are [{id, amount}]");
+    }
+  }
+  MailStore(ctx.Db()).Add(m);
+  return {{"_id", m.id}};
+}
+
+Json AdminActions::SetPlayer(GameContext& ctx, const Json& body, bool asDelta) {
+  Player p = ctx.Other(RequiredUid(body));
+  auto number = [&](const char* key, int64_t& field) {
+    if (body.contains(key))
+      field = asDelta ? field + body[key].get<int64_t>() : body[key].get<int64_t>();
+  };
+  number("coins", p.coins);
+  number("energy", p.energy);
+  number("shields", p.shields);
+  p.coins = std::max<int64_t>(0, p.coins);
+  p.energy = std::max<int64_t>(0, p.energy);
+  p.shields = std::clamp<int64_t>(p.shields, 0, ctx.Config()["maxShields"].get<int64_t>());
+  if (!asDelta) {
+    number("energyTime", p.energyTimeMs);
+    if (body.contains("cityLevel"))
+      p.cityLevel = body["cityLevel"].get<int>();
+    if (body.contains("lands"))
+      p.lands = Player::LandsFromJson(body["lands"]);
+    if (body.contains("name"))
+      p.name = body["name"].get<std::string>();
+    if (body.contains("iconName"))
+      p.icon = body["iconName"].get<std::string>();
+    if (body.contains("pendingAction"))
+      p.pendingAction = body["pendingAction"].get<std::string>();
+    if (body.contains("multiplySpin"))
+      p.pendingMultiply = body["multiplySpin"].get<int>();
+  }
+  ctx.Players().Save(p);
+  return ctx.Schema(p);
+}
+
+}  // namespace devserver::game

@@ -1,0 +1,211 @@
+#include "devserver/game/BattleRoutes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "devserver/game/ApiError.h"
+#include "devserver/game/BattleStore.h"
+#include "devserver/game/ComputerPlayers.h"
+#include "devserver/game/SocialStore.h"
+
+namespace devserver::game {
+
+namespace {
+
+constexpr const char* kMadeUpUid = "default";
+constexpr int kAttackCounter = 102;
+constexpr int kRaidCounter = 103;
+constexpr size_t kCandidates = 5;
+constexpr int kRevengeLimit = 10;
+
+// Spends the attack or raid that the last spin owed; anything else is refused.
+int TakePendingAction(Player& self, const char* action) {
+  if (self.pendingAction != action)
+    throw ApiError(400, std::string("no ") + action + " is owed by a spin");
+  self.pendingAction.clear();
+  return std::max(1, self.pendingMultiply);
+}
+
+Battle NewBattle(GameContext& ctx, const Player& attacker, const std::string& victimId,
+                 const char* kind, int multiply) {
+  Battle b;
+  b.attackerId = attacker.uid;
+  b.victimId = victimId;
+  b.kind = kind;
+  b.timeMs = ctx.NowMs();
+  b.multiply = multiply;
+  b.attackerName = attacker.name;
+  b.attackerIcon = attacker.icon;
+  b.attackerFacebookId = attacker.facebookId;
+  b.attackerStars = ctx.City().Stars(attacker);
+  return b;
+}
+
+template <typename Container>
+void Shuffle(GameContext& ctx, Container& items) {
+  for (size_t i = items.size(); i > 1; --i) {
+    std::swap(items[i - 1],
+              items[static_cast<size_t>(ctx.Random().Between(0, static_cast<int64_t>(i) - 1))]);
+  }
+}
+
+}  // namespace
+
+std::optional<Json> BattleRoutes::Handle(GameContext& ctx, const RequestView& r) {
+  if (r.Is("GET", {"attacklist"}))
+    return AttackList(ctx);
+  if (r.Is("POST", {"attack"}))
+    return Attack(ctx, r);
+  if (r.Is("POST", {"raid"}))
+    return Raid(ctx);
+  if (r.Is("GET", {"battle"}))
+    return Reports(ctx, r);
+  return std::nullopt;
+}
+
+Player BattleRoutes::MadeUpTarget(GameContext& ctx) {
+  Player p;
+  p.uid = kMadeUpUid;
+  p.name = "Guest" + std::to_string(ctx.Random().Between(100000, 999999));
+  const auto& portraits = ctx.Tables().Portraits();
+  p.icon = portraits[static_cast<size_t>(
+      ctx.Random().Between(0, static_cast<int64_t>(portraits.size()) - 1))];
+  p.cityLevel = static_cast<int>(ctx.Random().Between(1, ctx.Tables().HighestCityLevel()));
+  const auto houses = ctx.Tables().Houses(p.cityLevel);
+  for (size_t i = 0; i < houses.size(); ++i)
+    p.lands.push_back(Land{static_cast<int>(i), houses[i].buildingId, 4, true});
+  p.coins = ctx.Config()["computerPlayers"].value("coins", int64_t{400000});
+  return p;
+}
+
+Json BattleRoutes::AttackList(GameContext& ctx) {
+  const Player self = ctx.Self();
+  std::vector<Player> candidates;
+  for (auto& p : ctx.Players().All()) {
+    if (p.uid == self.uid)
+      continue;
+    ComputerPlayers::Restock(ctx, p);
+    if (ctx.City().Attackable(p))
+      candidates.push_back(std::move(p));
+  }
+  Shuffle(ctx, candidates);
+  Json random = Json::array();
+  for (size_t i = 0; i < candidates.size() && i < kCandidates; ++i)
+    random.push_back(ctx.Schema(candidates[i]));
+  if (random.empty())
+    random.push_back(ctx.Schema(MadeUpTarget(ctx)));
+
+  Json friends = Json::array();
+  for (const auto& uid : SocialStore(ctx.Db()).Friends(self.uid)) {
+    if (auto p = ctx.Players().Find(uid))
+      friends.push_back(ctx.Schema(*p));
+  }
+  Json revenge = Json::array();
+  for (const auto& uid : BattleStore(ctx.Db()).RecentAttackers(self.uid, kRevengeLimit)) {
+    if (auto p = ctx.Players().Find(uid))
+      revenge.push_back(ctx.Schema(*p));
+  }
+  return {{"randomPlayer", random}, {"friends", friends}, {"revengePlayers", revenge}};
+}
+
+Json BattleRoutes::Attack(GameContext& ctx, const RequestView& r) {
+  const Json body = r.Body();
+  const std::string victimUid = RequestView::TextMember(body, "victimUid");
+  const int landId = static_cast<int>(RequestView::IntMember(body, "interactLandId"));
+  Player self = ctx.Self();
+  if (victimUid == self.uid)
+    throw ApiError(400, "a player cannot attack their own city");
+  const bool madeUp = victimUid == kMadeUpUid;
+  Player victim = madeUp ? MadeUpTarget(ctx) : ctx.Other(victimUid);
+  Land* land = victim.FindLand(landId);
+  if (!land || !land->completed || land->level <= 0)
+    throw ApiError(400, "that land has no house to attack");
+  const int multiply = TakePendingAction(self, "Attack");
+
+  const CityRow* row = ctx.Tables().City(self.cityLevel);
+  const bool defended = victim.shields > 0;
+  Battle battle = NewBattle(ctx, self, victim.uid, defended ? "Defended" : "Attack", multiply);
+  if (defended) {
+    victim.shields -= 1;
+    battle.earn = row ? row->defended : 0;
+  } else {
+    land->level -= 1;
+    battle.earn = row ? row->attackSuccess : 0;
+  }
+  self.coins += battle.earn * multiply;
+  ctx.Players().Save(self);
+  ctx.Players().AddCounter(self.uid, kAttackCounter, 1);
+  BattleStore(ctx.Db()).Add(battle);
+  if (!madeUp) {
+    ctx.Players().Save(victim);
+    if (!victim.isNpc) {
+      ctx.Push(victim.uid, defended ? "Attack blocked" : "Your city was attacked",
+               self.name + (defended ? " attacked you, but your shield held."
+                                     : " damaged a house in your city."));
+    }
+  }
+  return {{"battle", battle.ToSchema()},
+          {"attackerPlayer", ctx.Schema(self)},
+          {"victimPlayer", ctx.Schema(victim)}};
+}
+
+Json BattleRoutes::Raid(GameContext& ctx) {
+  Player self = ctx.Self();
+  const int multiply = TakePendingAction(self, "Raid");
+  std::vector<Player> victims;
+  for (auto& p : ctx.Players().All()) {
+    if (p.uid == self.uid)
+      continue;
+    ComputerPlayers::Restock(ctx, p);
+    if (p.coins > 0)
+      victims.push_back(std::move(p));
+  }
+  const bool madeUp = victims.empty();
+  Player victim = madeUp ? MadeUpTarget(ctx)
+                         : victims[static_cast<size_t>(
+                               ctx.Random().Between(0, static_cast<int64_t>(victims.size()) - 1))];
+
+  // Each dig takes a share of the victim's purse; the multiplier scales what the three digs move.
+  const Json& raid = ctx.Config()["raid"];
+  const int64_t digCap = victim.coins * raid.value("digPercent", int64_t{4}) / 100 / multiply;
+  const std::vector<int64_t> weights = {raid.value("emptyDigWeight", int64_t{1}),
+                                        raid.value("fullDigWeight", int64_t{5})};
+  std::array<int64_t, 3> digs{};
+  for (auto& dig : digs)
+    dig = ctx.Random().Weighted(weights) == 1 ? ctx.Random().Between(digCap / 2, digCap) : 0;
+  Battle battle = NewBattle(ctx, self, victim.uid, "Raid", multiply);
+  battle.first = digs[0];
+  battle.second = digs[1];
+  battle.third = digs[2];
+  battle.total = std::min(victim.coins, (digs[0] + digs[1] + digs[2]) * multiply);
+  victim.coins -= battle.total;
+  self.coins += battle.total;
+  ctx.Players().Save(self);
+  ctx.Players().AddCounter(self.uid, kRaidCounter, 1);
+  BattleStore(ctx.Db()).Add(battle);
+  if (!madeUp) {
+    ctx.Players().Save(victim);
+    if (!victim.isNpc && battle.total > 0) {
+      ctx.Push(victim.uid, "Your city was raided",
+               self.name + " dug up " + std::to_string(battle.total) + " coins.");
+    }
+  }
+  return {{"battle", battle.ToSchema()},
+          {"attackerPlayer", ctx.Schema(self)},
+          {"victimPlayer", ctx.Schema(victim)}};
+}
+
+Json BattleRoutes::Reports(GameContext& ctx, const RequestView& r) {
+  const Player self = ctx.Self();
+  const int64_t offset = r.QueryInt("offset", 0);
+  const int64_t limit = r.QueryInt("limit", 10);
+  const int64_t after = r.QueryInt("after", 0);
+  if (offset < 0 || limit < 1 || limit > 50)
+    throw ApiError(400, "offset or limit out of range");
+  Json records = Json::array();
+  for (const auto& b : BattleStore(ctx.Db()).Page(self.uid, offset, limit, after))
+    records.push_back(b.ToSchema());
+  return {{"records", records}};
+}
+
+}  // namespace devserver::game
