@@ -1,0 +1,455 @@
+#include "platform/json/Reader.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace json {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// A plain decimal integer in a text: an optional minus and digits, nothing else.
+bool ParseDecimalText(std::string_view text, int64_t& value) {
+  if (text.empty())
+    return false;
+  size_t digitsFrom = text[0] == '-' ? 1 : 0;
+  if (digitsFrom == text.size())
+    return false;
+  for (size_t i = digitsFrom; i < text.size(); ++i) {
+    if (!IsDigit(text[i]))
+      return false;
+  }
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool Reader::NameMatches(std::string_view fieldName, std::string_view member, bool exact) {
+  if (exact)
+    return fieldName == member;
+  if (fieldName.size() != member.size())
+    return false;
+  for (size_t i = 0; i < fieldName.size(); ++i) {
+    if (FoldAscii(fieldName[i]) != FoldAscii(member[i]))
+      return false;
+  }
+  return true;
+}
+
+void Reader::SkipWhitespace() {
+  while (m_pos < m_text.size()) {
+    char c = m_text[m_pos];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      return;
+    ++m_pos;
+  }
+}
+
+bool Reader::Expect(char c) {
+  SkipWhitespace();
+  if (m_pos < m_text.size() && m_text[m_pos] == c) {
+    ++m_pos;
+    return true;
+  }
+  return Fail();
+}
+
+bool Reader::AtEnd() {
+  SkipWhitespace();
+  return !m_failed && m_pos == m_text.size();
+}
+
+bool Reader::PeekIsString() {
+  SkipWhitespace();
+  return m_pos < m_text.size() && m_text[m_pos] == '"';
+}
+
+bool Reader::ParseLiteral(std::string_view literal) {
+  if (m_text.substr(m_pos, literal.size()) != literal)
+    return false;
+  m_pos += literal.size();
+  return true;
+}
+
+bool Reader::ConsumeNull() {
+  SkipWhitespace();
+  return !m_failed && ParseLiteral("null");
+}
+
+bool Reader::ReadBool(bool& value) {
+  SkipWhitespace();
+  if (ParseLiteral("true")) {
+    value = true;
+    return true;
+  }
+  if (ParseLiteral("false")) {
+    value = false;
+    return true;
+  }
+  return Fail();
+}
+
+bool Reader::ScanNumber(std::string_view& token, bool& isIntegral) {
+  SkipWhitespace();
+  const size_t start = m_pos;
+  size_t p = m_pos;
+  const size_t n = m_text.size();
+  if (p < n && m_text[p] == '-')
+    ++p;
+  if (p >= n || !IsDigit(m_text[p]))
+    return Fail();
+  if (m_text[p] == '0') {
+    ++p;
+  } else {
+    while (p < n && IsDigit(m_text[p]))
+      ++p;
+  }
+  isIntegral = true;
+  if (p < n && m_text[p] == '.') {
+    isIntegral = false;
+    ++p;
+    if (p >= n || !IsDigit(m_text[p]))
+      return Fail();
+    while (p < n && IsDigit(m_text[p]))
+      ++p;
+  }
+  if (p < n && (m_text[p] == 'e' || m_text[p] == 'E')) {
+    isIntegral = false;
+    ++p;
+    if (p < n && (m_text[p] == '+' || m_text[p] == '-'))
+      ++p;
+    if (p >= n || !IsDigit(m_text[p]))
+      return Fail();
+    while (p < n && IsDigit(m_text[p]))
+      ++p;
+  }
+  token = m_text.substr(start, p - start);
+  m_pos = p;
+  return true;
+}
+
+bool Reader::ReadInteger(int64_t& value) {
+  if (PeekIsString()) {
+    std::string text;
+    if (!ReadString(text))
+      return false;
+    return Finish(ParseDecimalText(text, value));
+  }
+  std::string_view token;
+  bool isIntegral = false;
+  if (!ScanNumber(token, isIntegral))
+    return false;
+  if (isIntegral) {
+    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return Finish(error == std::errc() && end == token.data() + token.size());
+  }
+  // 1e3 or 5.0 are whole numbers written another way; 5.5 is a fraction and fails.
+  double number = 0.0;
+  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
+  if (error != std::errc() || !std::isfinite(number) || std::trunc(number) != number)
+    return Fail();
+  if (number < -9223372036854775808.0 || number >= 9223372036854775808.0)
+    return Fail();
+  value = static_cast<int64_t>(number);
+  return true;
+}
+
+bool Reader::ReadNumber(double& value) {
+  std::string_view token;
+  bool isIntegral = false;
+  if (!ScanNumber(token, isIntegral))
+    return false;
+  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return Finish(error == std::errc() && std::isfinite(value));
+}
+
+bool Reader::ParseStringInto(std::string& out) {
+  SkipWhitespace();
+  if (m_pos >= m_text.size() || m_text[m_pos] != '"')
+    return Fail();
+  ++m_pos;
+  out.clear();
+  while (m_pos < m_text.size()) {
+    const char c = m_text[m_pos++];
+    if (c == '"')
+      return true;
+    if (static_cast<unsigned char>(c) < 0x20)
+      return Fail();
+    if (c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    if (m_pos >= m_text.size())
+      return Fail();
+    const char e = m_text[m_pos++];
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        out.push_back(e);
+        break;
+      case 'b':
+        out.push_back('\b');
+        break;
+      case 'f':
+        out.push_back('\f');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case 'u': {
+        auto readHex4 = [this](uint32_t& unit) {
+          if (m_pos + 4 > m_text.size())
+            return false;
+          unit = 0;
+          for (int i = 0; i < 4; ++i) {
+            int h = HexValue(m_text[m_pos++]);
+            if (h < 0)
+              return false;
+            unit = unit * 16 + static_cast<uint32_t>(h);
+          }
+          return true;
+        };
+        uint32_t unit = 0;
+        if (!readHex4(unit))
+          return Fail();
+        if (unit >= 0xD800 && unit <= 0xDBFF && m_text.substr(m_pos, 2) == "\\u") {
+          const size_t afterHigh = m_pos;
+          m_pos += 2;
+          uint32_t low = 0;
+          if (!readHex4(low))
+            return Fail();
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            break;
+          }
+          m_pos = afterHigh;  // a lone high surrogate; the next escape stands on its own
+          AppendUtf8(out, kReplacementCharacter);
+          break;
+        }
+        AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacementCharacter : unit);
+        break;
+      }
+      default:
+        return Fail();
+    }
+  }
+  return Fail();
+}
+
+bool Reader::ReadString(std::string& value) {
+  return ParseStringInto(value);
+}
+
+// "[1,]" and {"a":1,} are not JSON: the last thing before a closing bracket is no comma.
+bool Reader::PrecededByComma() const {
+  size_t back = m_pos;
+  while (back > 0 && (m_text[back - 1] == ' ' || m_text[back - 1] == '\t' ||
+                      m_text[back - 1] == '\n' || m_text[back - 1] == '\r')) {
+    --back;
+  }
+  return back > 0 && m_text[back - 1] == ',';
+}
+
+bool Reader::BeginObject() {
+  if (!Expect('{'))
+    return false;
+  m_firstInContainer = true;
+  return true;
+}
+
+bool Reader::NextMember(std::string_view& name) {
+  if (m_failed)
+    return false;
+  SkipWhitespace();
+  if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+    if (!m_firstInContainer && PrecededByComma())
+      return Fail();
+    ++m_pos;
+    m_firstInContainer = false;
+    return false;
+  }
+  if (!m_firstInContainer && !Expect(','))
+    return false;
+  m_firstInContainer = false;
+  SkipWhitespace();
+  // Names without escapes are viewed in place; the rest are decoded into scratch.
+  if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+    const size_t start = m_pos + 1;
+    size_t p = start;
+    while (p < m_text.size() && m_text[p] != '"' && m_text[p] != '\\' &&
+           static_cast<unsigned char>(m_text[p]) >= 0x20) {
+      ++p;
+    }
+    if (p < m_text.size() && m_text[p] == '"') {
+      name = m_text.substr(start, p - start);
+      m_pos = p + 1;
+      return Expect(':');
+    }
+  }
+  if (!ParseStringInto(m_nameScratch))
+    return false;
+  name = m_nameScratch;
+  return Expect(':');
+}
+
+bool Reader::BeginArray() {
+  if (!Expect('['))
+    return false;
+  m_firstInContainer = true;
+  return true;
+}
+
+bool Reader::NextElement() {
+  if (m_failed)
+    return false;
+  SkipWhitespace();
+  if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+    if (!m_firstInContainer && PrecededByComma())
+      return Fail();
+    ++m_pos;
+    m_firstInContainer = false;
+    return false;
+  }
+  if (!m_firstInContainer && !Expect(','))
+    return false;
+  m_firstInContainer = false;
+  return true;
+}
+
+bool Reader::SkipValue() {
+  return SkipValueAt(0);
+}
+
+bool Reader::SkipValueAt(int depth) {
+  if (depth > kMaxDepth)
+    return Fail();
+  SkipWhitespace();
+  if (m_pos >= m_text.size())
+    return Fail();
+  const char c = m_text[m_pos];
+  if (c == '"')
+    return ParseStringInto(m_nameScratch);
+  if (c == '{') {
+    BeginObject();
+    std::string_view name;
+    while (NextMember(name)) {
+      if (!SkipValueAt(depth + 1))
+        return false;
+    }
+    return !m_failed;
+  }
+  if (c == '[') {
+    BeginArray();
+    while (NextElement()) {
+      if (!SkipValueAt(depth + 1))
+        return false;
+    }
+    return !m_failed;
+  }
+  if (ParseLiteral("true") || ParseLiteral("false") || ParseLiteral("null"))
+    return true;
+  std::string_view token;
+  bool isIntegral = false;
+  return ScanNumber(token, isIntegral);
+}
+
+bool ReadValue(Reader& reader, int64_t& value) {
+  if (reader.ConsumeNull())
+    return reader.Fail();
+  return reader.ReadInteger(value);
+}
+
+bool ReadValue(Reader& reader, int32_t& value) {
+  int64_t wide = 0;
+  if (!ReadValue(reader, wide))
+    return false;
+  if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) {
+    return reader.Fail();
+  }
+  value = static_cast<int32_t>(wide);
+  return true;
+}
+
+bool ReadValue(Reader& reader, float& value) {
+  if (reader.ConsumeNull())
+    return reader.Fail();
+  double number = 0.0;
+  if (!reader.ReadNumber(number))
+    return false;
+  if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
+    return reader.Fail();
+  }
+  value = static_cast<float>(number);
+  return true;
+}
+
+bool ReadValue(Reader& reader, bool& value) {
+  if (reader.ConsumeNull())
+    return reader.Fail();
+  return reader.ReadBool(value);
+}
+
+bool ReadValue(Reader& reader, std::string& value) {
+  if (reader.ConsumeNull()) {
+    value.clear();
+    return true;
+  }
+  return reader.ReadString(value);
+}
+
+namespace detail {
+
+bool ReadEnumText(Reader& reader, int64_t& number, const std::string& text, bool matched) {
+  if (matched)
+    return true;
+  return ParseDecimalText(text, number) ? true : reader.Fail();
+}
+
+}  // namespace detail
+
+}  // namespace json
