@@ -109,6 +109,8 @@ DevServer::Impl::Impl(Options opts)
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   admin.new_task_queue = [] { return new httplib::ThreadPool(8); };
   server.set_keep_alive_max_count(100000);
+  // Short, so that a stop does not wait long for idle keep-alive connections.
+  server.set_keep_alive_timeout(2);
   server.set_read_timeout(30);
   server.set_write_timeout(30);
   // A request without Content-Length or chunked encoding has no body (RFC 9112 6.3), but

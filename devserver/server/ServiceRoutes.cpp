@@ -72,8 +72,9 @@ static void RegisterContent(Router& router, ServiceHub& hub) {
                std::ifstream in;
                if (file)
                  in.open(file->path, std::ios::binary);
-               if (!in)
+               if (!file || !in.is_open()) {
                  return HttpUtil::SendError(response, 404, "NOT_FOUND", "no such content file");
+               }
                std::ostringstream bytes;
                bytes << in.rdbuf();
                response.set_header("x-content-sha256", file->sha256);
