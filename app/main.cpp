@@ -8,9 +8,15 @@
 
 #include "app/AppOptions.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/settings/Settings.h"
+#include "src/framework/AudioComponent.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/ui/UIComponent.h"
+#include "src/startup/FirebaseManager.h"
 
 namespace {
 
@@ -24,7 +30,16 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 void RegisterScenes(engine::SceneManager& scenes) {
   // The first scene; the game's start-up objects are added to it by their subsystems.
-  scenes.Register("Init", [](engine::Scene&) {});
+  // The manager and the components the modules look up come before GameCore, whose first
+  // frame builds the modules.
+  scenes.Register("Init", [](engine::Scene& scene) {
+    scene.CreateGameObject("FirebaseManager").AddComponent<game::FirebaseManager>();
+    scene.CreateGameObject("AudioComponent").AddComponent<game::AudioComponent>();
+    scene.CreateGameObject("UIComponent").AddComponent<game::UIComponent>();
+    scene.CreateGameObject("GameCore").AddComponent<game::GameCore>();
+  });
+  // The loading and sign-in scene, loaded by GameCore; filled by the start-up subsystem.
+  scenes.Register("Home", [](engine::Scene&) {});
 }
 
 // Defaults from content/settings.json, then the --settings overlay.

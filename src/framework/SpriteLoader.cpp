@@ -1,0 +1,9 @@
+#include "src/framework/SpriteLoader.h"
+
+namespace game {
+
+SpriteLoader::SpriteLoader() = default;
+
+SpriteLoader::~SpriteLoader() = default;
+
+}  // namespace game
