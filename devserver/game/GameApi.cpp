@@ -1,5 +1,6 @@
 #include "devserver/game/GameApi.h"
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -79,7 +80,10 @@ struct GameApi::Impl {
 GameApi::GameApi(std::string dataDir, std::string tablesDir, uint64_t seed)
     : m_impl(std::make_unique<Impl>(dataDir, tablesDir, seed)) {
   // A fresh data dir gets computer players and the two default events.
-  m_impl->Transaction("", 0, nullptr, [](game::GameContext& ctx) -> std::optional<Json> {
+  const auto wallClock = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  m_impl->Transaction("", wallClock, nullptr, [](game::GameContext& ctx) -> std::optional<Json> {
     game::AdminActions::SeedDefaultsOnce(ctx);
     return Json::object();
   });
