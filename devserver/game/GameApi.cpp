@@ -7,18 +7,14 @@
 
 #include "devserver/game/AdminActions.h"
 #include "devserver/game/ApiError.h"
-#include "devserver/game/BattleRoutes.h"
 #include "devserver/game/GameConfig.h"
 #include "devserver/game/GameContext.h"
 #include "devserver/game/GameRoutes.h"
 #include "devserver/game/GameTables.h"
 #include "devserver/game/Json.h"
-#include "devserver/game/PlayerRoutes.h"
 #include "devserver/game/ReceiptVerifier.h"
 #include "devserver/game/RequestView.h"
 #include "devserver/game/Rng.h"
-#include "devserver/game/ShopRoutes.h"
-#include "devserver/game/SlotRoutes.h"
 #include "devserver/game/SqliteDb.h"
 
 namespace devserver {
