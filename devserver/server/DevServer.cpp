@@ -108,6 +108,7 @@ DevServer::Impl::Impl(Options opts)
   int threads = options.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   admin.new_task_queue = [] { return new httplib::ThreadPool(8); };
+  server.set_tcp_nodelay(true);  // headers and body go out in separate writes
   server.set_keep_alive_max_count(100000);
   // Short, so that a stop does not wait long for idle keep-alive connections.
   server.set_keep_alive_timeout(2);

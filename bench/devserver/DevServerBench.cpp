@@ -1,0 +1,54 @@
+// Spins per second that one devserver answers over HTTPS on loopback, with 32 clients at once
+// (each its own connection and account), as the load test drives it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "tests/devserver/DevServerProcess.h"
+
+namespace {
+
+using devserver::testing::DevServerProcess;
+using devserver::testing::HttpsClient;
+
+DevServerProcess& Server() {
+  static DevServerProcess server({"--seed", "3"});
+  return server;
+}
+
+// A signed-up account with a player and energy enough for any run.
+std::string PreparedToken(const DevServerProcess& server) {
+  auto account = server.SignUpAnonymous();
+  auto client = server.Client();
+  if (client.Post("/api/v1/player", "", {"id-token: " + account.idToken}).status != 200) {
+    throw std::runtime_error("cannot create the player");
+  }
+  auto set = server.Admin().PostJson("/admin/game/set-player",
+                                     {{"uid", account.uid}, {"energy", 100'000'000}});
+  if (set.status != 200)
+    throw std::runtime_error("cannot set the energy");
+  return account.idToken;
+}
+
+void BM_SpinsWithConcurrentClients(benchmark::State& state) {
+  auto& server = Server();
+  std::string token = PreparedToken(server);
+  HttpsClient client = server.Client();
+  std::vector<std::string> headers = {"id-token: " + token, "Content-Type: application/json"};
+  int64_t failures = 0;
+  for (auto _ : state) {
+    auto reply = client.Send("POST", "/api/v1/spin", R"({"multiplySpin":1})", headers);
+    if (reply.curlCode != 0 || reply.status != 200)
+      ++failures;
+    benchmark::DoNotOptimize(reply.body.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["failures"] = benchmark::Counter(static_cast<double>(failures));
+}
+BENCHMARK(BM_SpinsWithConcurrentClients)->Threads(32)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_SpinsWithConcurrentClients)->Threads(1)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
