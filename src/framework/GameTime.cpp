@@ -58,6 +58,12 @@ void CivilFromDays(int64_t days, int32_t& year, int32_t& month, int32_t& day) {
   year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// Keeps seconds within a range whose milliseconds, plus a zone offset, fit in 64 bits.
+int64_t ClampSeconds(int64_t seconds) {
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 1000 - 86400;
+  return seconds > kLimit ? kLimit : (seconds < -kLimit ? -kLimit : seconds);
+}
+
 }  // namespace
 
 int64_t GameTime::Now() const {
@@ -75,14 +81,16 @@ void GameTime::UpdateTimeDifference(int64_t serverTime) {
 }
 
 GameTime::DateTime GameTime::UnixTimeStampToDateTime(int64_t unixTimeStamp) {
-  // Clamp to a range whose milliseconds fit in 64 bits (about +-292 million years).
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 1000 - 86400;
-  const int64_t utc =
-      unixTimeStamp > kLimit ? kLimit : (unixTimeStamp < -kLimit ? -kLimit : unixTimeStamp);
-  const int64_t local = utc + DeviceOffsetSeconds(utc * 1000);
+  const int64_t utc = ClampSeconds(unixTimeStamp);
+  return ToUtcDateTime(utc + DeviceOffsetSeconds(utc * 1000));
+}
+
+GameTime::DateTime GameTime::ToUtcDateTime(int64_t unixSeconds) {
+  const int64_t seconds = ClampSeconds(unixSeconds);
   DateTime result;
-  CivilFromDays(FloorDiv(local, 86400), result.year, result.month, result.day);
-  const int64_t secondOfDay = local - FloorDiv(local, 86400) * 86400;
+  const int64_t days = FloorDiv(seconds, 86400);
+  CivilFromDays(days, result.year, result.month, result.day);
+  const int64_t secondOfDay = seconds - days * 86400;
   result.hour = static_cast<int32_t>(secondOfDay / 3600);
   result.minute = static_cast<int32_t>(secondOfDay % 3600 / 60);
   result.second = static_cast<int32_t>(secondOfDay % 60);

@@ -29,7 +29,10 @@ class GameTime {
   // `serverTime` is the server's Unix time in milliseconds; replaces both offsets.
   void UpdateTimeDifference(int64_t serverTime);
 
+  // 1970-01-01 00:00:00 UTC plus `unixTimeStamp` seconds, in the device's local zone.
   static DateTime UnixTimeStampToDateTime(int64_t unixTimeStamp);
+  // The same calendar arithmetic with no zone conversion.
+  static DateTime ToUtcDateTime(int64_t unixSeconds);
 
   int64_t DifferenceMs() const { return m_withServerDifferenceInMs; }
   int64_t DifferenceSec() const { return m_withServerDifferenceInS; }
