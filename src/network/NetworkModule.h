@@ -1,14 +1,234 @@
 #pragma once
 
+#include <any>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
+#include "src/network/LoadWebData.h"
+#include "src/network/NetworkBase.h"
+#include "src/network/NetworkErrorMessage.h"
+#include "src/network/schemas/AchievementSchema.h"
+#include "src/network/schemas/ActivityGameInfoSchema.h"
+#include "src/network/schemas/ActivitySchema.h"
+#include "src/network/schemas/ActivitySpinResultSchema.h"
+#include "src/network/schemas/ActivitySpinSchema.h"
+#include "src/network/schemas/AttackSchema.h"
+#include "src/network/schemas/BattlesSchema.h"
+#include "src/network/schemas/ClaimTargetBonusSchema.h"
+#include "src/network/schemas/DailyLoginSchema.h"
+#include "src/network/schemas/ExchangeSchema.h"
+#include "src/network/schemas/FriendsSchema.h"
+#include "src/network/schemas/GetAttackListSchema.h"
+#include "src/network/schemas/IAPConfirmSchema.h"
+#include "src/network/schemas/ItemSchema.h"
+#include "src/network/schemas/LeaderboardSchema.h"
+#include "src/network/schemas/MailRewardsSchema.h"
+#include "src/network/schemas/MailsSchema.h"
+#include "src/network/schemas/PlayerSchema.h"
+#include "src/network/schemas/RaidSchema.h"
+#include "src/network/schemas/RankRewards.h"
+#include "src/network/schemas/RankingSchema.h"
+#include "src/network/schemas/ReadMailSchema.h"
+#include "src/network/schemas/RecommendFriendSchema.h"
+#include "src/network/schemas/RouletteGameSchema.h"
+#include "src/network/schemas/RouletteSpinSchema.h"
+#include "src/network/schemas/SelfRankSchema.h"
+#include "src/network/schemas/SignDaySchema.h"
+#include "src/network/schemas/SlotSchema.h"
+#include "src/network/schemas/SystemInfoSchema.h"
+#include "src/network/schemas/TakeRewards.h"
+
+namespace settings {
+class Settings;
+}
+
 namespace game {
 
-// The one game-server client.
-class NetworkModule {
+// The one game-server client. Every server call is a method that takes a typed callback
+// and completes on the main thread. Endpoint methods are built from the request helpers
+// below: SendGet / SendWithBody / SendWithoutBody and the typed reply handling.
+class NetworkModule : public NetworkBase {
  public:
+  static constexpr std::string_view V1 = "/api/v1";
+
+  // Callback shape of every reply: the record is present only with Success, and even then
+  // absent when the body was the JSON literal null.
+  template <class Reply>
+  using Retrieve = std::function<void(std::optional<Reply> record, NetworkErrorMessage message)>;
+
+  using RetrievePlayerSchema = Retrieve<PlayerSchema>;
+  using RetrieveItemsSchema = Retrieve<std::vector<ItemSchema>>;
+  using RetrieveSystemInfoResultSchema = Retrieve<SystemInfoSchema>;
+  using SpinResultSchema = Retrieve<SlotSchema>;
+  using AttackListResultSchema = Retrieve<GetAttackListSchema>;
+  using AttackResultSchema = Retrieve<AttackSchema>;
+  using RaidResultSchema = Retrieve<RaidSchema>;
+  using RetrieveIAPSchema = Retrieve<IAPConfirmSchema>;
+  using RetrievePlayerListSchema = Retrieve<std::vector<PlayerSchema>>;
+  using RetrieveRankingsSchema = Retrieve<RankingSchema>;
+  using RetrieveRecommendFriendSchema = Retrieve<RecommendFriendSchema>;
+  using RetrieveFriendsSchema = Retrieve<FriendsSchema>;
+  using RetrieveMailsSchema = Retrieve<MailsSchema>;
+  using RetrieveReadMailsSchema = Retrieve<ReadMailSchema>;
+  using RetrieveTakeMailRewardsSchema = Retrieve<MailRewardsSchema>;
+  using RetrieveDeleteMailSchema = std::function<void(NetworkErrorMessage message)>;
+  using RetrieveDailyLoginSchema = Retrieve<DailyLoginSchema>;
+  using RetrieveSignDaySchema = Retrieve<SignDaySchema>;
+  using RetrieveClaimTargetBonusSchema = Retrieve<ClaimTargetBonusSchema>;
+  using RetrieveAchievementSchema = Retrieve<std::vector<AchievementSchema>>;
+  using RetrieveExchangeResultSchema = Retrieve<ExchangeSchema>;
+  using RetrieveReportsSchema = Retrieve<BattlesSchema>;
+  using RetrieveActivitiesSchema = Retrieve<std::vector<ActivitySchema>>;
+  using RetrieveRouletteGameSchema = Retrieve<std::vector<RouletteGameSchema>>;
+  using RetrieveSpinResultSchema = Retrieve<RouletteSpinSchema>;
+  using RetrieveActivitieGamesSchema = Retrieve<std::vector<ActivityGameInfoSchema>>;
+  using RetrieveActivitieSpinResultSchema = Retrieve<std::vector<ActivitySpinResultSchema>>;
+  using RetrieveActivitySpinSchema = Retrieve<ActivitySpinSchema>;
+  using RetrieveActivityLeaderboardSchema = Retrieve<LeaderboardSchema>;
+  using RetrieveSelfRankSchema = Retrieve<SelfRankSchema>;
+  using RetrieveLeaderboardRewardSchema = Retrieve<std::vector<RankRewards>>;
+  using ClaimActivityRewards = Retrieve<TakeRewards>;
+  // The two invitation calls: true when the exchange succeeded (the body is not read).
+  using InvitationResult = std::function<void(bool success)>;
+
+  struct ServerEntry {
+    std::string name;
+    std::string baseUrl;
+    std::string pubKey;  // hex of the server's PKCS #1 RSA public key
+  };
+  static constexpr std::array<std::string_view, 4> kServerNames = {
+      "Online Server", "Staging Server", "Dev Server", "LocalHost"};
+
+  struct Options : NetworkBase::Options {
+    // Default: read from the settings ("servers.N.baseUrl", "servers.N.pin").
+    std::vector<ServerEntry> servers;
+    // Picture downloads: hosts allowed, size cap, time-out, extra trust anchor.
+    std::vector<std::string> pictureHosts;
+    size_t maxPictureBytes = 4 * 1024 * 1024;
+    int64_t pictureTimeoutMs = 15000;
+    std::string pictureCaFile;
+  };
+
+  // Servers, pins and picture options from settings::Settings::Current(); a libcurl
+  // transport pumped once per frame.
   NetworkModule();
+  explicit NetworkModule(Options options);
   ~NetworkModule();
-  NetworkModule(const NetworkModule&) = delete;
-  NetworkModule& operator=(const NetworkModule&) = delete;
+
+  static std::vector<ServerEntry> ServersFromSettings(const settings::Settings& settings);
+
+  const std::vector<ServerEntry>& ServerList() const { return m_serverList; }
+  const std::string& ServerEndPoint() const { return SERVER_ENDPOINT; }
+  // 0 <= index < 4 picks that server for every later request; anything else changes nothing.
+  void ChangeServerEndPointIndex(int index);
+
+  // Read when each request is built (the signed-in player's ID token); empty by default.
+  void SetTokenProvider(std::function<std::string()> provider) {
+    m_tokenProvider = std::move(provider);
+  }
+  std::string TokenID() const { return m_tokenProvider ? m_tokenProvider() : std::string(); }
+
+  // Sends every read queued with the batch flag as one call.
+  void BatchRequest();
+  void TestWebRequestPing();
+
+  // Downloads a picture (https, allowed hosts only) and decodes it to a texture.
+  void DownloadTexture(std::string textureUrl, LoadWebData::Callbacks loadCallbacks,
+                       std::any userData, std::any errorLoadingBackups);
+  const std::map<std::string, std::shared_ptr<LoadWebData>>& DownloadedAssets() const {
+    return m_downloadedAsset;
+  }
+
+  // Request helpers. `route` comes after "/api/v1" and carries its own query text; texts
+  // placed in it are percent-encoded by the caller (PercentEncoding).
+  template <class Reply>
+  void SendGet(std::string_view route, Retrieve<Reply> callback, bool isBatch = false);
+  template <class Reply, class Body>
+  void SendWithBody(net::HttpMethod method, std::string_view route, const Body& body,
+                    Retrieve<Reply> callback);
+  template <class Reply>
+  void SendWithoutBody(net::HttpMethod method, std::string_view route, Retrieve<Reply> callback);
+  // Calls whose reply body is not read.
+  void SendCodeOnly(net::HttpMethod method, std::string_view route, std::string jsonBody,
+                    RetrieveDeleteMailSchema callback);
+  void SendFlagOnly(net::HttpMethod method, std::string_view route, std::string jsonBody,
+                    InvitationResult callback);
+
+  // The common reply handling: callback = the user data when it is exactly Retrieve<Reply>.
+  template <class Reply>
+  static void OnReply(TransportResult result, const std::optional<std::string>& jsonData,
+                      int64_t duration, const std::any& userData);
+  template <class Reply>
+  static std::pair<std::optional<Reply>, NetworkErrorMessage> ReadReply(
+      TransportResult result, const std::optional<std::string>& jsonData);
+
+ private:
+  std::shared_ptr<WebRequest> NewRequest(net::HttpMethod method, std::string_view route,
+                                         std::string_view jsonBody);
+  void Dispatch(std::shared_ptr<WebRequest> request, WebRequestDataResult handler,
+                std::any userData, bool isBatch);
+  bool PictureAllowed(std::string_view url) const;
+  void ApplyServer(size_t index);
+
+  std::vector<ServerEntry> m_serverList;
+  std::string SERVER_ENDPOINT;
+  std::function<std::string()> m_tokenProvider;
+  std::map<std::string, std::shared_ptr<LoadWebData>> m_downloadedAsset;
+  std::vector<std::string> m_pictureHosts;
+  size_t m_maxPictureBytes;
+  int64_t m_pictureTimeoutMs;
+  std::string m_pictureCaFile;
 };
+
+template <class Reply>
+std::pair<std::optional<Reply>, NetworkErrorMessage> NetworkModule::ReadReply(
+    TransportResult result, const std::optional<std::string>& jsonData) {
+  if (result != TransportResult::Success)
+    return {std::nullopt, NetworkErrorMessage::RESULT_ERROR};
+  std::optional<Reply> record;
+  if (!jsonData || !json::Reader::Read(*jsonData, record)) {
+    return {std::nullopt, NetworkErrorMessage::JSON_PARSE_FAILED};
+  }
+  return {std::move(record), NetworkErrorMessage::Success};
+}
+
+template <class Reply>
+void NetworkModule::OnReply(TransportResult result, const std::optional<std::string>& jsonData,
+                            int64_t, const std::any& userData) {
+  const auto* callback = std::any_cast<Retrieve<Reply>>(&userData);
+  // The reply is read even without a callback, as every handler does.
+  auto [record, message] = ReadReply<Reply>(result, jsonData);
+  if (callback && *callback)
+    (*callback)(std::move(record), message);
+}
+
+template <class Reply>
+void NetworkModule::SendGet(std::string_view route, Retrieve<Reply> callback, bool isBatch) {
+  auto request = NewGetRequest(SERVER_ENDPOINT, V1, route, TokenID());
+  Dispatch(std::move(request), &NetworkModule::OnReply<Reply>, std::move(callback), isBatch);
+}
+
+template <class Reply, class Body>
+void NetworkModule::SendWithBody(net::HttpMethod method, std::string_view route, const Body& body,
+                                 Retrieve<Reply> callback) {
+  auto request = NewRequest(method, route, json::Writer::Write(body));
+  Dispatch(std::move(request), &NetworkModule::OnReply<Reply>, std::move(callback), false);
+}
+
+template <class Reply>
+void NetworkModule::SendWithoutBody(net::HttpMethod method, std::string_view route,
+                                    Retrieve<Reply> callback) {
+  auto request = NewRequest(method, route, {});
+  Dispatch(std::move(request), &NetworkModule::OnReply<Reply>, std::move(callback), false);
+}
 
 }  // namespace game

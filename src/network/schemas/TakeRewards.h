@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "src/network/schemas/ChangeItemSchema.h"
+#include "src/network/schemas/ItemSchema.h"
+
+namespace game {
+
+// Reply of a rank-reward claim.
+struct TakeRewards {
+  std::vector<ItemSchema> exchangedItems;
+  std::vector<ChangeItemSchema> changeItems;
+
+  template <class Self, class Visitor>
+  static void Visit(Self& self, Visitor& visit) {
+    visit("exchangedItems", self.exchangedItems);
+    visit("changeItems", self.changeItems);
+  }
+};
+
+}  // namespace game
