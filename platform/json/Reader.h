@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/json/EnumNames.h"
@@ -21,7 +22,7 @@ namespace json {
 // number outside its field's range, a fraction for an integer or any other wrong kind fails
 // the whole read. A text holding a plain decimal integer is taken for an integer field;
 // an enumeration takes its number or its name. A null element inside an array fails, since
-// positions in arrays carry meaning (wheel slots).
+// positions in arrays carry meaning (wheel slots), unless the elements are optional.
 class Reader {
  public:
   explicit Reader(std::string_view text) : m_text(text) {}
@@ -88,6 +89,11 @@ template <Record T>
 bool ReadValue(Reader& reader, std::optional<T>& value);
 template <Record T>
 bool ReadValue(Reader& reader, T& record);
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 namespace detail {
 
@@ -161,8 +167,15 @@ bool ReadValue(Reader& reader, std::vector<T>& values) {
   if (!reader.BeginArray())
     return false;
   while (reader.NextElement()) {
-    if (reader.ConsumeNull())
+    if constexpr (IsOptional<T>::value) {
+      // A list of optional records says where an element may be missing.
+      if (reader.ConsumeNull()) {
+        values.emplace_back();
+        continue;
+      }
+    } else if (reader.ConsumeNull()) {
       return reader.Fail();
+    }
     T element{};
     if (!ReadValue(reader, element))
       return false;
