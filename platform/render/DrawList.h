@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/render/DrawCommand.h"
+
+namespace render {
+
+// What one frame draws, in order (later entries on top).
+class DrawList {
+ public:
+  void Clear() { m_commands.clear(); }
+  DrawCommand& Add(DrawKind kind);
+  void PushClip(const void* object, const Rect& clip);
+  void PopClip(const void* object);
+  const std::vector<DrawCommand>& Commands() const { return m_commands; }
+  size_t Size() const { return m_commands.size(); }
+
+ private:
+  std::vector<DrawCommand> m_commands;
+};
+
+}  // namespace render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/render/DrawCommand.h"
+#include "platform/ui/LayoutItem.h"
+
+namespace ui {
+
+using TextAnchor = render::TextAlignment;
+
+// Places the active children of its node. Children are anchored to the group's top-left
+// corner and positioned from there, as the layout pass runs each frame.
+class LayoutGroup : public engine::Component {
+ public:
+  Padding padding;
+  TextAnchor childAlignment = TextAnchor::TopLeft;
+
+  // The group's own preferred size for these children.
+  virtual Vector2 PreferredSize(const std::vector<LayoutItem>& children) const = 0;
+  virtual void Arrange(const RectTransform& self,
+                       const std::vector<LayoutItem>& children) const = 0;
+
+ protected:
+  // Offset of a block of `required` units (padding excluded) along `axis`, by the alignment.
+  float StartOffset(const RectTransform& self, int axis, float required) const;
+  float AlignmentOnAxis(int axis) const;
+  // Positions (and with `size` >= 0 sizes) a child along one axis from the top-left corner.
+  static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
+  static float CurrentSize(const RectTransform& child, int axis);
+};
+
+}  // namespace ui
