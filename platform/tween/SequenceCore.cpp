@@ -78,9 +78,9 @@ void SequenceCore::Apply(float fraction, int /*loop*/, bool forward) {
     for (size_t i = 0; i < m_items.size(); ++i) {
       Item& item = m_items[i];
       if (item.callback) {
-        if (previous < item.start && item.start <= position && item.callback)
+        if (previous < item.start - kTimeEpsilon && item.start <= position + kTimeEpsilon)
           item.callback();
-      } else if (position >= item.start || item.tween->m_started) {
+      } else if (position + kTimeEpsilon >= item.start || item.tween->m_started) {
         MoveChild(item, position);
       }
     }
@@ -88,7 +88,7 @@ void SequenceCore::Apply(float fraction, int /*loop*/, bool forward) {
     for (size_t i = m_items.size(); i-- > 0;) {
       Item& item = m_items[i];
       if (item.callback) {
-        if (position <= item.start && item.start < previous && item.callback)
+        if (position <= item.start + kTimeEpsilon && item.start < previous - kTimeEpsilon)
           item.callback();
       } else if (item.tween->m_started) {
         MoveChild(item, position);

@@ -81,6 +81,9 @@ bool TweenCore::Goto(float target) {
     m_complete = true;
     return completedNow;
   }
+  const float boundary = std::round(target / duration) * duration;
+  if (std::fabs(target - boundary) < kTimeEpsilon)
+    target = std::min(boundary, total);
   const bool forward = target >= m_full;
   const int fromLoop = LoopOf(m_full);
   const int toLoop = LoopOf(target);

@@ -11,6 +11,10 @@
 
 namespace tween {
 
+// Frame times are floats, so a sum of frames lands a hair short of a loop's end; positions
+// this close to a boundary count as on it.
+inline constexpr float kTimeEpsilon = 1e-4f;
+
 // The timing of one tween or sequence: delay, loops, ease, callbacks and its position.
 // Subclasses capture start values at startup (lazily, when the tween first plays, so a
 // move appended to a sequence starts where the previous one ended) and apply an eased
