@@ -11,7 +11,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
 #include "src/framework/BoolArgs.h"
+#include "src/framework/DailyLoginRewardArgs.h"
 #include "src/framework/EventModule.h"
+#include "src/framework/Int1Args.h"
+#include "src/framework/LeaderboardDataArgs.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ using Handle = EventModule::EventHandle;
 
 constexpr auto kType = EventType::OnReceivedMails;
 constexpr auto kOther = EventType::OnSpin;
+
+std::vector<std::string> g_freeCalls;
+void FreeHandler(const EventArgs&) {
+  g_freeCalls.push_back("free");
+}
 
 struct Listener {
   std::vector<std::string>* calls = nullptr;
@@ -93,6 +101,8 @@ TEST_F(EventModuleTest, HandlesAreEqualWhenTheyBindTheSameMethodOnTheSameObject)
       {"copies of a function handle", lambda, copy, true},
       {"two function handles", lambda, Handle::FromFunction([](const EventArgs&) {}), false},
       {"absent and bound", Handle(), HandleOf(a), false},
+      {"same free function", Handle::Bind<&FreeHandler>(), Handle::Bind<&FreeHandler>(), true},
+      {"free function and method", Handle::Bind<&FreeHandler>(), HandleOf(a), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.left == c.right, c.equal) << c.name;
@@ -163,6 +173,27 @@ TEST_F(EventModuleTest, EveryHandlerGetsTheSameArgumentObject) {
   const auto* typed = dynamic_cast<const game::BoolArgs*>(seen[0]);
   ASSERT_NE(typed, nullptr);
   EXPECT_TRUE(typed->Value());
+}
+
+TEST_F(EventModuleTest, DataArgumentsReachTheirHandlersByType) {
+  std::vector<std::string> seen;
+  bus.Subscribe(EventType::OnTakeDailyRewards, Handle::FromFunction([&](const EventArgs& args) {
+                  if (const auto* daily = dynamic_cast<const game::DailyLoginRewardArgs*>(&args))
+                    seen.push_back("daily " + std::to_string(daily->LastTookBonusIndex()) +
+                                   (daily->ExchangedItems() ? " items" : " none"));
+                }),
+                true);
+  bus.Subscribe(EventType::OnReceivedLeaderboard, Handle::FromFunction([&](const EventArgs& args) {
+                  if (const auto* board = dynamic_cast<const game::LeaderboardDataArgs*>(&args))
+                    seen.push_back(board->Success() ? "board ok" : "board failed");
+                }),
+                true);
+  bus.Subscribe(EventType::OnSpin, Handle::Bind<&FreeHandler>(), true);
+  bus.Invoke(EventType::OnTakeDailyRewards, game::DailyLoginRewardArgs(true, -1, nullptr, nullptr));
+  bus.Invoke(EventType::OnReceivedLeaderboard, game::LeaderboardDataArgs(false, nullptr));
+  bus.Invoke(EventType::OnSpin, game::Int1Args(3));
+  EXPECT_EQ(seen, (std::vector<std::string>{"daily -1 none", "board failed"}));
+  EXPECT_EQ(g_freeCalls, (std::vector<std::string>{"free"}));
 }
 
 TEST_F(EventModuleTest, AHandlerOfADestroyedComponentIsNeverCalled) {
