@@ -1,5 +1,6 @@
 #include <set>
 
+#include "devserver/game/GameTables.h"
 #include "tests/devserver/game/GameApiFixture.h"
 
 namespace devserver::test {
@@ -72,7 +73,7 @@ TEST_F(GameApiTest, ReplyRecordsCarryTheWireNames) {
   ASSERT_EQ(system.size(), 5u);
   EXPECT_EQ(GameApiFixture::Keys(system[0]), (Keys{"ID", "Parameter"}));
   EXPECT_EQ(system[3]["ID"], 4);
-  EXPECT_EQ(system[3]["Parameter"], 6);
+  EXPECT_EQ(system[3]["Parameter"], game::GameTables(QM_TABLES_DIR).HighestCityLevel());
 
   const Json mails = Ok("GET", "/mails", "", "alice", {{"limit", "50"}, {"offset", "0"}})["mails"];
   ASSERT_FALSE(mails.empty());

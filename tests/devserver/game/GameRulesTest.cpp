@@ -142,10 +142,11 @@ TEST_F(GameRulesTest, FinishingTheLastCityEndsBuilding) {
   Json lands = LandsAt(4, true);
   lands[4]["level"] = 3;
   lands[4]["completed"] = false;
-  SetPlayer("alice", {{"coins", 100000000}, {"cityLevel", 6}, {"lands", lands}});
+  const int last = tables.HighestCityLevel();
+  SetPlayer("alice", {{"coins", 100000000}, {"cityLevel", last}, {"lands", lands}});
   const Json p = BuildStep(4, 3);
-  EXPECT_EQ(p["city"]["cityLevel"], 7);
-  EXPECT_EQ(p["starCount"], 120);
+  EXPECT_EQ(p["city"]["cityLevel"], last + 1);
+  EXPECT_EQ(p["starCount"], 20 * last);
   EXPECT_EQ(Call("POST", "/build", R"({"landId":0,"level":0,"buildingId":1})").status, 400);
 }
 

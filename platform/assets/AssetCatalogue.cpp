@@ -1,0 +1,470 @@
+#include "platform/assets/AssetCatalogue.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/AssetDecoder.h"
+#include "platform/assets/CatalogueIndex.h"
+#include "platform/assets/ContentCache.h"
+#include "platform/assets/Sha256.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Task.h"
+#include "platform/engine/WaitAwaiter.h"
+
+namespace assets {
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Percent-encodes everything but unreserved characters and the path's slashes.
+std::string EncodePath(const std::string& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : file) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+// One remote fetch raced against its time-out: whichever ends first answers.
+struct FetchRace {
+  bool finished = false;
+  RemoteSource::FetchId id = 0;
+  std::function<void(RemoteSource::Reply)> done;
+};
+
+engine::Task<void> ExpireAfter(double ms, std::shared_ptr<FetchRace> race,
+                               std::weak_ptr<RemoteSource> remote) {
+  co_await engine::DelayRealtime(ms);
+  if (race->finished)
+    co_return;
+  race->finished = true;
+  if (auto source = remote.lock())
+    source->Cancel(race->id);
+  RemoteSource::Reply reply;
+  reply.error = "timed out";
+  auto done = std::move(race->done);
+  done(std::move(reply));
+}
+
+std::shared_ptr<AssetCatalogue>& CurrentCatalogue() {
+  static std::shared_ptr<AssetCatalogue> current;
+  return current;
+}
+
+}  // namespace
+
+struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
+  Options options;
+  bool initialized = false;
+  CatalogueIndex local;
+  std::optional<CatalogueIndex> remote;
+  std::optional<CatalogueIndex> fetched;  // by the last check, not yet adopted
+  std::string fetchedJson;
+  ContentCache cache;
+  std::set<std::string> stale;  // hashes whose download must be made again
+  std::map<std::string, std::weak_ptr<Asset>> live;
+
+  explicit Impl(Options o) : options(std::move(o)), cache(options.cacheDirectory) {}
+
+  void Post(std::function<void(Impl&)> work) {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    engine::Engine::Current().MainThread().Post([weak, work = std::move(work)] {
+      if (auto self = weak.lock())
+        work(*self);
+    });
+  }
+
+  std::shared_ptr<FetchRace> Fetch(const std::string& url,
+                                   std::function<void(RemoteSource::Reply)> done) {
+    auto race = std::make_shared<FetchRace>();
+    race->done = std::move(done);
+    if (!options.remote || url.empty()) {
+      Post([race](Impl&) {
+        if (race->finished)
+          return;
+        race->finished = true;
+        RemoteSource::Reply reply;
+        reply.error = "no remote content configured";
+        auto callback = std::move(race->done);
+        callback(std::move(reply));
+      });
+      return race;
+    }
+    std::weak_ptr<FetchRace> weakRace = race;
+    race->id = options.remote->Fetch(url, [weakRace](RemoteSource::Reply reply) {
+      auto live = weakRace.lock();
+      if (!live || live->finished)
+        return;
+      live->finished = true;
+      auto callback = std::move(live->done);
+      callback(std::move(reply));
+    });
+    ExpireAfter(options.timeoutMs, race, options.remote).Forget();
+    return race;
+  }
+
+  void CancelFetch(const std::shared_ptr<FetchRace>& race) {
+    if (!race || race->finished)
+      return;
+    race->finished = true;
+    race->done = nullptr;
+    if (options.remote)
+      options.remote->Cancel(race->id);
+  }
+
+  const CatalogueEntry* RemoteEntry(const std::string& address) const {
+    return remote ? remote->Find(address) : nullptr;
+  }
+
+  std::shared_ptr<Asset> Decode(const CatalogueEntry& entry, const std::string& version,
+                                const std::string& bytes, std::string& error) {
+    const std::string key = entry.address + '\n' + version;
+    if (auto alive = live[key].lock())
+      return alive;
+    auto asset = AssetDecoder::Decode(entry.type, entry.address, bytes, error);
+    if (asset)
+      live[key] = asset;
+    return asset;
+  }
+
+  void FinishLocal(AssetOperation& op, const CatalogueEntry& entry) {
+    if (!op.IsValid())
+      return;
+    auto bytes = ReadFile((std::filesystem::path(options.contentRoot) / entry.file).string());
+    if (!bytes) {
+      op.Fail("content file of " + entry.address + " is missing");
+      return;
+    }
+    std::string error;
+    auto asset = Decode(entry, "local", *bytes, error);
+    if (asset)
+      op.Succeed(std::move(asset));
+    else
+      op.Fail(entry.address + ": " + error);
+  }
+
+  void FinishCached(AssetOperation& op, const CatalogueEntry& entry, const std::string& bytes) {
+    std::string error;
+    auto asset = Decode(entry, entry.sha256, bytes, error);
+    if (asset)
+      op.Succeed(std::move(asset));
+    else
+      op.Fail(entry.address + ": " + error);
+  }
+
+  std::string FileUrl(const CatalogueEntry& entry) const {
+    return options.filesBaseUrl.empty() ? std::string()
+                                        : options.filesBaseUrl + EncodePath(entry.file);
+  }
+
+  // The remote entries the keys name whose content is not here (or is stale), each once.
+  std::vector<CatalogueEntry> Needed(const std::vector<std::string>& keys) {
+    std::vector<CatalogueEntry> needed;
+    if (!remote)
+      return needed;
+    std::set<std::string> seen;
+    for (const auto& key : keys) {
+      for (const auto* entry : remote->Matching(key)) {
+        if (!seen.insert(entry->address).second)
+          continue;
+        if (stale.count(entry->sha256) || !cache.Has(entry->sha256))
+          needed.push_back(*entry);
+      }
+    }
+    return needed;
+  }
+};
+
+AssetCatalogue::AssetCatalogue(Options options)
+    : m_impl(std::make_shared<Impl>(std::move(options))) {}
+
+AssetCatalogue::~AssetCatalogue() = default;
+
+OperationPtr<bool> AssetCatalogue::InitializeAsync() {
+  auto op = std::make_shared<Operation<bool>>();
+  m_impl->Post([op](Impl& impl) {
+    if (!impl.options.contentRoot.empty()) {
+      const auto path = std::filesystem::path(impl.options.contentRoot) / impl.options.indexFile;
+      auto text = ReadFile(path.string());
+      std::string error;
+      auto index = text ? CatalogueIndex::Parse(*text, error) : std::nullopt;
+      if (!index) {
+        op->Fail("catalogue index " + path.string() + ": " + (text ? error : "missing"));
+        return;
+      }
+      impl.local = std::move(*index);
+    }
+    if (auto kept = impl.cache.ReadCatalogue()) {
+      std::string error;
+      impl.remote = CatalogueIndex::Parse(*kept, error);
+      if (!impl.remote)
+        engine::Log::Warning("[Catalogue] kept remote catalogue unreadable: " + error);
+    }
+    impl.initialized = true;
+    op->Succeed(true);
+  });
+  return op;
+}
+
+bool AssetCatalogue::IsInitialized() const {
+  return m_impl->initialized;
+}
+
+std::shared_ptr<AssetCatalogue::AssetOperation> AssetCatalogue::LoadAssetAsync(
+    const std::string& address) {
+  if (!m_impl->initialized || address.empty())
+    return nullptr;
+  auto op = std::make_shared<AssetOperation>();
+  const CatalogueEntry* remoteEntry = m_impl->RemoteEntry(address);
+  const CatalogueEntry* localEntry = m_impl->local.Find(address);
+  if (!remoteEntry && !localEntry) {
+    m_impl->Post([op, address](Impl&) { op->Fail("no catalogue entry for " + address); });
+    return op;
+  }
+  if (remoteEntry) {
+    CatalogueEntry entry = *remoteEntry;
+    if (auto bytes = m_impl->cache.Read(entry.sha256)) {
+      m_impl->Post([op, entry, bytes = std::move(*bytes)](Impl& impl) {
+        if (op->IsValid())
+          impl.FinishCached(*op, entry, bytes);
+      });
+      return op;
+    }
+    if (!localEntry) {
+      op->SetDownloadStatus({entry.size, 0, false});
+      std::weak_ptr<Impl> weak = m_impl;
+      auto race =
+          m_impl->Fetch(m_impl->FileUrl(entry), [weak, op, entry](RemoteSource::Reply reply) {
+            auto impl = weak.lock();
+            if (!impl || !op->IsValid())
+              return;
+            if (!reply.ok) {
+              op->Fail("download of " + entry.address + " failed: " + reply.error);
+            } else if (!impl->cache.Store(entry.sha256, reply.body)) {
+              op->Fail("download of " + entry.address + " does not match its SHA-256");
+            } else {
+              impl->FinishCached(*op, entry, reply.body);
+            }
+          });
+      op->SetReleaser([weak, race] {
+        if (auto impl = weak.lock())
+          impl->CancelFetch(race);
+      });
+      return op;
+    }
+  }
+  // Shipped content; also the previous content of a remote entry not yet downloaded.
+  CatalogueEntry entry = *localEntry;
+  m_impl->Post([op, entry](Impl& impl) { impl.FinishLocal(*op, entry); });
+  return op;
+}
+
+OperationPtr<std::vector<std::string>> AssetCatalogue::CheckForCatalogUpdates() {
+  auto op = std::make_shared<Operation<std::vector<std::string>>>();
+  std::weak_ptr<Impl> weak = m_impl;
+  m_impl->Fetch(m_impl->options.remoteCatalogueUrl, [weak, op](RemoteSource::Reply reply) {
+    auto impl = weak.lock();
+    if (!impl)
+      return;
+    if (!reply.ok) {
+      op->Fail("catalogue check failed: " + reply.error);
+      return;
+    }
+    std::string error;
+    auto index = CatalogueIndex::Parse(reply.body, error);
+    if (!index || index->Version().empty()) {
+      op->Fail("remote catalogue unreadable: " + (index ? "no version" : error));
+      return;
+    }
+    std::vector<std::string> changed;
+    if (!impl->remote || impl->remote->Version() != index->Version())
+      changed.push_back(kRemoteCatalogueId);
+    impl->fetchedJson = index->ToJson();
+    impl->fetched = std::move(index);
+    op->Succeed(std::move(changed));
+  });
+  return op;
+}
+
+OperationPtr<bool> AssetCatalogue::UpdateCatalogs(std::vector<std::string> catalogues) {
+  auto op = std::make_shared<Operation<bool>>();
+  const bool named =
+      std::find(catalogues.begin(), catalogues.end(), kRemoteCatalogueId) != catalogues.end();
+  m_impl->Post([op, named](Impl& impl) {
+    if (!named || !impl.fetched) {
+      op->Fail("no fetched catalogue to update to");
+      return;
+    }
+    if (!impl.cache.StoreCatalogue(impl.fetchedJson))
+      engine::Log::Warning("[Catalogue] the updated catalogue could not be kept for later runs");
+    impl.remote = std::move(impl.fetched);
+    impl.fetched.reset();
+    op->Succeed(true);
+  });
+  return op;
+}
+
+OperationPtr<bool> AssetCatalogue::ClearDependencyCacheAsync(const std::string& key) {
+  auto op = std::make_shared<Operation<bool>>();
+  if (m_impl->remote) {
+    for (const auto* entry : m_impl->remote->Matching(key))
+      m_impl->stale.insert(entry->sha256);
+  }
+  m_impl->Post([op](Impl&) { op->Succeed(true); });
+  return op;
+}
+
+OperationPtr<int64_t> AssetCatalogue::GetDownloadSizeAsync(std::vector<std::string> keys) {
+  auto op = std::make_shared<Operation<int64_t>>();
+  m_impl->Post([op, keys = std::move(keys)](Impl& impl) {
+    int64_t total = 0;
+    for (const auto& entry : impl.Needed(keys))
+      total += entry.size;
+    op->Succeed(total);
+  });
+  return op;
+}
+
+namespace {
+
+struct DownloadJob {
+  OperationPtr<bool> op;
+  std::vector<CatalogueEntry> entries;
+  size_t next = 0;
+  int64_t total = 0;
+  int64_t downloaded = 0;
+  std::vector<std::string> failures;
+  std::shared_ptr<FetchRace> current;
+};
+
+void DownloadNext(std::weak_ptr<AssetCatalogue::Impl> weak, std::shared_ptr<DownloadJob> job);
+
+void OnFileArrived(std::weak_ptr<AssetCatalogue::Impl> weak, std::shared_ptr<DownloadJob> job,
+                   const CatalogueEntry& entry, RemoteSource::Reply reply) {
+  auto impl = weak.lock();
+  if (!impl || !job->op->IsValid())
+    return;
+  if (!reply.ok) {
+    job->failures.push_back(entry.address + " (" + reply.error + ")");
+  } else if (!impl->cache.Store(entry.sha256, reply.body)) {
+    engine::Log::Warning("[Catalogue] download of " + entry.address +
+                         " does not match its SHA-256 and was refused");
+    job->failures.push_back(entry.address + " (hash mismatch)");
+  } else {
+    impl->stale.erase(entry.sha256);
+    job->downloaded += entry.size;
+  }
+  job->op->SetDownloadStatus({job->total, job->downloaded, false});
+  DownloadNext(weak, job);
+}
+
+void DownloadNext(std::weak_ptr<AssetCatalogue::Impl> weak, std::shared_ptr<DownloadJob> job) {
+  auto impl = weak.lock();
+  if (!impl || !job->op->IsValid())
+    return;
+  if (job->next >= job->entries.size()) {
+    if (job->failures.empty()) {
+      job->op->Succeed(true);
+      return;
+    }
+    std::string list;
+    for (const auto& failure : job->failures)
+      list += (list.empty() ? "" : ", ") + failure;
+    job->op->Fail("downloads failed: " + list);
+    return;
+  }
+  const CatalogueEntry entry = job->entries[job->next++];
+  job->current = impl->Fetch(impl->FileUrl(entry), [weak, job, entry](RemoteSource::Reply reply) {
+    OnFileArrived(weak, job, entry, std::move(reply));
+  });
+}
+
+}  // namespace
+
+OperationPtr<bool> AssetCatalogue::DownloadDependenciesAsync(const std::string& key) {
+  auto job = std::make_shared<DownloadJob>();
+  job->op = std::make_shared<Operation<bool>>();
+  job->entries = m_impl->Needed({key});
+  for (const auto& entry : job->entries)
+    job->total += entry.size;
+  job->op->SetDownloadStatus({job->total, 0, false});
+  std::weak_ptr<Impl> weak = m_impl;
+  std::weak_ptr<DownloadJob> weakJob = job;
+  job->op->SetReleaser([weak, weakJob] {
+    auto impl = weak.lock();
+    auto live = weakJob.lock();
+    if (impl && live)
+      impl->CancelFetch(live->current);
+  });
+  // Started from the main-thread queue so that nothing completes inside this call.
+  auto op = job->op;
+  m_impl->Post([weak, job](Impl&) { DownloadNext(weak, job); });
+  return op;
+}
+
+std::optional<CatalogueEntry> AssetCatalogue::Locate(const std::string& address) const {
+  if (const auto* entry = m_impl->RemoteEntry(address))
+    return *entry;
+  if (const auto* entry = m_impl->local.Find(address))
+    return *entry;
+  return std::nullopt;
+}
+
+std::vector<std::string> AssetCatalogue::Addresses() const {
+  std::vector<std::string> addresses;
+  std::set<std::string> seen;
+  for (const auto& entry : m_impl->local.Entries()) {
+    if (seen.insert(entry.address).second)
+      addresses.push_back(entry.address);
+  }
+  if (m_impl->remote) {
+    for (const auto& entry : m_impl->remote->Entries()) {
+      if (seen.insert(entry.address).second)
+        addresses.push_back(entry.address);
+    }
+  }
+  return addresses;
+}
+
+bool AssetCatalogue::IsLoaded(const std::string& address) const {
+  for (const auto& [key, asset] : m_impl->live) {
+    if (key.compare(0, address.size() + 1, address + '\n') == 0 && !asset.expired())
+      return true;
+  }
+  return false;
+}
+
+std::string AssetCatalogue::RemoteVersion() const {
+  return m_impl->remote ? m_impl->remote->Version() : std::string();
+}
+
+std::shared_ptr<AssetCatalogue> AssetCatalogue::Current() {
+  return CurrentCatalogue();
+}
+
+void AssetCatalogue::SetCurrent(std::shared_ptr<AssetCatalogue> catalogue) {
+  CurrentCatalogue() = std::move(catalogue);
+}
+
+}  // namespace assets
