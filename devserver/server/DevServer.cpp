@@ -167,8 +167,14 @@ std::string DevServer::Impl::StatusJson() const {
 void DevServer::Impl::WriteClientFiles() const {
   std::string base = "https://127.0.0.1:" + std::to_string(port);
   std::string pin = Crypto::Hex(tlsKey.Pkcs1PublicDer(), true);
+  // Every environment of the client's server list points here, so the chooser cannot
+  // reach a server this overlay has no pin for.
+  nlohmann::ordered_json servers = nlohmann::ordered_json::array();
+  for (const char* name : {"Online Server", "Staging Server", "Dev Server", "LocalHost"}) {
+    servers.push_back({{"name", name}, {"baseUrl", base}, {"pin", pin}});
+  }
   nlohmann::ordered_json overlay = {
-      {"server", {{"baseUrl", base}, {"pinnedPublicKey", pin}}},
+      {"servers", servers},
       {"identity",
        {{"baseUrl", base + "/identity/v1"},
         {"issuer", IdTokenIssuer::kIssuer},

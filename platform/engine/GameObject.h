@@ -70,7 +70,8 @@ class GameObject : public Object {
   template <typename T>
   T* GetComponentExact() const {
     for (const auto& component : m_components) {
-      if (component->IsAlive() && std::type_index(typeid(*component)) == typeid(T)) {
+      const Component& candidate = *component;
+      if (candidate.IsAlive() && std::type_index(typeid(candidate)) == typeid(T)) {
         return static_cast<T*>(component.get());
       }
     }

@@ -87,7 +87,7 @@ nlohmann::json DevServerProcess::Overlay() const {
 }
 
 std::string DevServerProcess::Pin() const {
-  return Overlay()["server"]["pinnedPublicKey"];
+  return Overlay()["servers"][0]["pin"];
 }
 
 HttpsClient DevServerProcess::Client() const {
