@@ -15,6 +15,8 @@ class DrawList {
   void PopClip(const void* object);
   const std::vector<DrawCommand>& Commands() const { return m_commands; }
   size_t Size() const { return m_commands.size(); }
+  // Exchanges the commands with `other` (no copy of the frame).
+  void SwapCommands(std::vector<DrawCommand>& other) { m_commands.swap(other); }
 
  private:
   std::vector<DrawCommand> m_commands;

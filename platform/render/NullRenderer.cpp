@@ -17,6 +17,11 @@ void NullRenderer::Render(const DrawList& list) {
   ++m_frames;
 }
 
+void NullRenderer::Take(DrawList& list) {
+  list.SwapCommands(m_last);
+  ++m_frames;
+}
+
 const DrawCommand* NullRenderer::FindText(std::string_view text) const {
   for (const auto& command : m_last) {
     if (command.kind == DrawKind::Text && command.text == text)
@@ -58,6 +63,8 @@ bool NullRenderer::IsVisible(const void* object) const {
     if (command.object != object || command.color.a <= 0.0f)
       continue;
     if (command.bounds.width <= 0.0f || command.bounds.height <= 0.0f)
+      continue;
+    if (command.imageType == ImageType::Filled && command.fillAmount <= 0.0f)
       continue;
     if (!clips.empty() && !clips.back().Overlaps(command.bounds))
       continue;

@@ -11,6 +11,8 @@ namespace render {
 class NullRenderer final : public Renderer {
  public:
   void Render(const DrawList& list) override;
+  // Records the list by taking its commands; `list` is left with older ones to clear.
+  void Take(DrawList& list);
 
   const std::vector<DrawCommand>& Commands() const { return m_last; }
   int FrameCount() const { return m_frames; }

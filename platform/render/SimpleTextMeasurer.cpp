@@ -17,12 +17,13 @@ float SimpleTextMeasurer::LineHeight(float fontSize, float lineSpacing) {
 
 Vector2 SimpleTextMeasurer::Measure(std::string_view text, const FontAsset* /*font*/,
                                     float fontSize, float wrapWidth, float lineSpacing) const {
-  const auto points = Utf8::Decode(text);
   float widest = 0.0f;
   float lineWidth = 0.0f;
   float sinceSpace = 0.0f;  // width of the word being laid out
   int lines = 1;
-  for (char32_t cp : points) {
+  size_t at = 0;
+  char32_t cp = 0;
+  while (Utf8::Next(text, at, cp)) {
     if (cp == U'\n') {
       widest = std::max(widest, lineWidth);
       lineWidth = sinceSpace = 0.0f;
@@ -45,7 +46,7 @@ Vector2 SimpleTextMeasurer::Measure(std::string_view text, const FontAsset* /*fo
   widest = std::max(widest, lineWidth);
   const float height =
       fontSize * 1.2f + static_cast<float>(lines - 1) * LineHeight(fontSize, lineSpacing);
-  return {widest, points.empty() ? 0.0f : height};
+  return {widest, text.empty() ? 0.0f : height};
 }
 
 }  // namespace render

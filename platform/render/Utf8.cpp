@@ -19,28 +19,30 @@ size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
+bool Utf8::Next(std::string_view text, size_t& i, char32_t& codePoint) {
+  if (i >= text.size())
+    return false;
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t length = SequenceLength(lead);
+  bool valid = length > 0 && i + length <= text.size();
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    valid = (next & 0xC0) == 0x80;
+    value = (value << 6) | (next & 0x3F);
+  }
+  codePoint = valid ? value : 0xFFFD;
+  i += valid ? length : 1;
+  return true;
+}
+
 std::vector<char32_t> Utf8::Decode(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = SequenceLength(lead);
-    bool valid = length > 0 && i + length <= text.size();
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(value);
-    i += length;
-  }
+  size_t at = 0;
+  char32_t codePoint = 0;
+  while (Next(text, at, codePoint))
+    out.push_back(codePoint);
   return out;
 }
 

@@ -11,6 +11,8 @@ namespace render {
 class Utf8 {
  public:
   static std::vector<char32_t> Decode(std::string_view text);
+  // The code point at `at`, advancing `at` past it; false at the end.
+  static bool Next(std::string_view text, size_t& at, char32_t& codePoint);
   static std::string Encode(const std::vector<char32_t>& codePoints);
   static void Append(std::string& out, char32_t codePoint);
   static size_t CountCodePoints(std::string_view text);

@@ -71,6 +71,7 @@ void Animator::Advance(float seconds) {
   m_normalizedTime += seconds * speed / length;
   if (!m_state->loop && m_normalizedTime >= 1.0f && !m_state->next.empty()) {
     if (const auto* next = controller->FindState(m_state->next)) {
+      ApplyPose();  // the finished state's last pose, before the next one takes over
       const float carried = (m_normalizedTime - 1.0f) * length;
       Enter(*next, next->length > 0.0f ? carried / next->length : 0.0f);
       return;

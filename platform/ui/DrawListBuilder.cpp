@@ -30,18 +30,6 @@ DrawGeometry GeometryOf(const engine::GameObject& node, const RectTransform& rec
   return geometry;
 }
 
-template <typename T>
-T* EnabledComponent(const engine::GameObject& node) {
-  for (size_t i = 0; i < node.ComponentCount(); ++i) {
-    engine::Component& component = node.GetComponentAt(i);
-    if (!component.IsAlive() || !component.IsEnabled())
-      continue;
-    if (auto* typed = dynamic_cast<T*>(&component))
-      return typed;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void DrawListBuilder::Build(const std::vector<Canvas*>& canvases) {
@@ -56,17 +44,25 @@ void DrawListBuilder::Build(const std::vector<Canvas*>& canvases) {
 }
 
 void DrawListBuilder::DrawNode(engine::GameObject& node, const RectTransform& rect, State state) {
-  for (CanvasGroup* group : node.GetComponents<CanvasGroup>()) {
-    if (!group->IsEnabled())
+  Graphic* graphic = nullptr;
+  const Mask* mask = nullptr;
+  for (size_t i = 0; i < node.ComponentCount(); ++i) {
+    engine::Component& component = node.GetComponentAt(i);
+    if (!component.IsAlive() || !component.IsEnabled() || &component == &rect)
       continue;
-    state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
-    state.blocksRaycasts = group->ignoreParentGroups
-                               ? group->blocksRaycasts
-                               : state.blocksRaycasts && group->blocksRaycasts;
+    if (graphic == nullptr && (graphic = dynamic_cast<Graphic*>(&component)) != nullptr)
+      continue;
+    if (mask == nullptr && (mask = dynamic_cast<const Mask*>(&component)) != nullptr)
+      continue;
+    if (auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
+      state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+      state.blocksRaycasts = group->ignoreParentGroups
+                                 ? group->blocksRaycasts
+                                 : state.blocksRaycasts && group->blocksRaycasts;
+    }
   }
   const DrawGeometry geometry = GeometryOf(node, rect, state.alpha);
-  const Mask* mask = EnabledComponent<Mask>(node);
-  if (Graphic* graphic = EnabledComponent<Graphic>(node)) {
+  if (graphic != nullptr) {
     if (mask == nullptr || mask->showMaskGraphic)
       graphic->Draw(m_list, geometry);
     if (graphic->raycastTarget && state.blocksRaycasts) {

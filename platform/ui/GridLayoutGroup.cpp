@@ -40,11 +40,10 @@ Vector2 GridLayoutGroup::PreferredSize(const std::vector<LayoutItem>& children) 
           extent(rows, cellSize.y, spacing.y) + padding.Vertical()};
 }
 
-void GridLayoutGroup::Arrange(const RectTransform& self,
-                              const std::vector<LayoutItem>& children) const {
+void GridLayoutGroup::Arrange(const UiRect& self, const std::vector<LayoutItem>& children) const {
   if (children.empty())
     return;
-  const int columns = Columns(children.size(), self.GetRect().width);
+  const int columns = Columns(children.size(), self.width);
   const int rows = static_cast<int>((children.size() + static_cast<size_t>(columns) - 1) /
                                     static_cast<size_t>(columns));
   const int usedColumns = std::min<int>(columns, static_cast<int>(children.size()));

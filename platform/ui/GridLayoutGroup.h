@@ -15,7 +15,7 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
 
   Vector2 PreferredSize(const std::vector<LayoutItem>& children) const override;
-  void Arrange(const RectTransform& self, const std::vector<LayoutItem>& children) const override;
+  void Arrange(const UiRect& self, const std::vector<LayoutItem>& children) const override;
 
   // Columns for `count` children in a group of the given width.
   int Columns(size_t count, float width) const;

@@ -13,7 +13,7 @@ HorizontalOrVerticalLayoutGroup::AxisSizes HorizontalOrVerticalLayoutGroup::Chil
     sizes = {child.min[axis], std::max(child.min[axis], child.preferred[axis]),
              child.flexible[axis]};
   } else {
-    const float current = CurrentSize(*child.rect, axis);
+    const float current = child.size[axis];
     sizes = {current, current, 0.0f};
   }
   if (ForceExpands(axis))
@@ -38,17 +38,17 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(
   return total;
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange(const RectTransform& self,
+void HorizontalOrVerticalLayoutGroup::Arrange(const UiRect& self,
                                               const std::vector<LayoutItem>& children) const {
   const int main = m_vertical ? 1 : 0;
   ArrangeAlongMainAxis(self, children, main);
   ArrangeAlongCrossAxis(self, children, 1 - main);
 }
 
-void HorizontalOrVerticalLayoutGroup::ArrangeAlongCrossAxis(const RectTransform& self,
+void HorizontalOrVerticalLayoutGroup::ArrangeAlongCrossAxis(const UiRect& self,
                                                             const std::vector<LayoutItem>& children,
                                                             int axis) const {
-  const float size = self.GetRect().Size()[axis];
+  const float size = self.Size()[axis];
   const float inner = size - (axis == 0 ? padding.Horizontal() : padding.Vertical());
   for (const LayoutItem& child : children) {
     const AxisSizes sizes = ChildSizes(child, axis);
@@ -58,17 +58,16 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlongCrossAxis(const RectTransform&
     if (ControlsSize(axis)) {
       SetChildAlongAxis(*child.rect, axis, start, required);
     } else {
-      const float offsetInCell =
-          (required - CurrentSize(*child.rect, axis)) * AlignmentOnAxis(axis);
-      SetChildAlongAxis(*child.rect, axis, start + offsetInCell, -1.0f);
+      const float offsetInCell = (required - child.size[axis]) * AlignmentOnAxis(axis);
+      SetChildAlongAxis(*child.rect, axis, start + offsetInCell, child.size[axis]);
     }
   }
 }
 
-void HorizontalOrVerticalLayoutGroup::ArrangeAlongMainAxis(const RectTransform& self,
+void HorizontalOrVerticalLayoutGroup::ArrangeAlongMainAxis(const UiRect& self,
                                                            const std::vector<LayoutItem>& children,
                                                            int axis) const {
-  const float size = self.GetRect().Size()[axis];
+  const float size = self.Size()[axis];
   const float paddingTotal = axis == 0 ? padding.Horizontal() : padding.Vertical();
   float totalMin = paddingTotal;
   float totalPreferred = paddingTotal;
@@ -97,9 +96,8 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlongMainAxis(const RectTransform& 
     if (ControlsSize(axis)) {
       SetChildAlongAxis(*child.rect, axis, position, childSize);
     } else {
-      const float offsetInCell =
-          (childSize - CurrentSize(*child.rect, axis)) * AlignmentOnAxis(axis);
-      SetChildAlongAxis(*child.rect, axis, position + offsetInCell, -1.0f);
+      const float offsetInCell = (childSize - child.size[axis]) * AlignmentOnAxis(axis);
+      SetChildAlongAxis(*child.rect, axis, position + offsetInCell, child.size[axis]);
     }
     position += childSize + spacing;
   }

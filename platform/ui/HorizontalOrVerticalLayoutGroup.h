@@ -15,7 +15,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool childForceExpandHeight = true;
 
   Vector2 PreferredSize(const std::vector<LayoutItem>& children) const override;
-  void Arrange(const RectTransform& self, const std::vector<LayoutItem>& children) const override;
+  void Arrange(const UiRect& self, const std::vector<LayoutItem>& children) const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
@@ -29,9 +29,9 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool ForceExpands(int axis) const {
     return axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   }
-  void ArrangeAlongMainAxis(const RectTransform& self, const std::vector<LayoutItem>& children,
+  void ArrangeAlongMainAxis(const UiRect& self, const std::vector<LayoutItem>& children,
                             int axis) const;
-  void ArrangeAlongCrossAxis(const RectTransform& self, const std::vector<LayoutItem>& children,
+  void ArrangeAlongCrossAxis(const UiRect& self, const std::vector<LayoutItem>& children,
                              int axis) const;
 
   bool m_vertical;

@@ -19,16 +19,14 @@ class LayoutGroup : public engine::Component {
 
   // The group's own preferred size for these children.
   virtual Vector2 PreferredSize(const std::vector<LayoutItem>& children) const = 0;
-  virtual void Arrange(const RectTransform& self,
-                       const std::vector<LayoutItem>& children) const = 0;
+  virtual void Arrange(const UiRect& self, const std::vector<LayoutItem>& children) const = 0;
 
  protected:
   // Offset of a block of `required` units (padding excluded) along `axis`, by the alignment.
-  float StartOffset(const RectTransform& self, int axis, float required) const;
+  float StartOffset(const UiRect& self, int axis, float required) const;
   float AlignmentOnAxis(int axis) const;
-  // Positions (and with `size` >= 0 sizes) a child along one axis from the top-left corner.
+  // Positions and sizes a child along one axis from the top-left corner.
   static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
-  static float CurrentSize(const RectTransform& child, int axis);
 };
 
 }  // namespace ui

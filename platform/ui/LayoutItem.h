@@ -10,6 +10,7 @@ class RectTransform;
 // sizes per axis (x horizontal, y vertical).
 struct LayoutItem {
   RectTransform* rect = nullptr;
+  Vector2 size;  // its current size in the group
   Vector2 min;
   Vector2 preferred;
   Vector2 flexible;

@@ -9,10 +9,32 @@ namespace ui {
 
 namespace {
 
-template <typename T>
-T* ActiveComponent(const engine::GameObject& object) {
-  T* component = object.GetComponent<T>();
-  return component != nullptr && component->IsEnabled() ? component : nullptr;
+// The layout components of one object, found in one walk over its components.
+struct LayoutParts {
+  LayoutGroup* group = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  LayoutElement* element = nullptr;
+  Graphic* graphic = nullptr;
+};
+
+LayoutParts PartsOf(const engine::GameObject& object) {
+  LayoutParts parts;
+  for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    engine::Component& component = object.GetComponentAt(i);
+    if (!component.IsAlive() || !component.IsEnabled())
+      continue;
+    if (typeid(component) == typeid(RectTransform))
+      continue;
+    if (parts.group == nullptr)
+      parts.group = dynamic_cast<LayoutGroup*>(&component);
+    if (parts.fitter == nullptr)
+      parts.fitter = dynamic_cast<ContentSizeFitter*>(&component);
+    if (parts.element == nullptr)
+      parts.element = dynamic_cast<LayoutElement*>(&component);
+    if (parts.graphic == nullptr)
+      parts.graphic = dynamic_cast<Graphic*>(&component);
+  }
+  return parts;
 }
 
 void Override(float& value, float replacement) {
@@ -20,36 +42,37 @@ void Override(float& value, float replacement) {
     value = replacement;
 }
 
-}  // namespace
-
-LayoutItem LayoutSystem::Measure(RectTransform& rect) {
+LayoutItem MeasureWith(RectTransform& rect, const UiRect& parentRect, const LayoutParts& parts) {
   LayoutItem item;
   item.rect = &rect;
+  const UiRect own = rect.RectIn(parentRect);
+  item.size = own.Size();
   const engine::GameObject& object = rect.GetGameObject();
-  if (auto* group = ActiveComponent<LayoutGroup>(object)) {
-    item.preferred = group->PreferredSize(LayoutChildren(object));
-  } else {
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-      if (!graphic->IsEnabled())
-        continue;
-      if (auto preferred = graphic->PreferredSize(rect.GetRect().width)) {
-        item.preferred = *preferred;
-        break;
-      }
-    }
+  if (parts.group != nullptr) {
+    item.preferred = parts.group->PreferredSize(LayoutSystem::LayoutChildren(object, own));
+  } else if (parts.graphic != nullptr) {
+    if (auto preferred = parts.graphic->PreferredSize(own.width))
+      item.preferred = *preferred;
   }
-  if (auto* element = ActiveComponent<LayoutElement>(object)) {
-    Override(item.min.x, element->minWidth);
-    Override(item.min.y, element->minHeight);
-    Override(item.preferred.x, element->preferredWidth);
-    Override(item.preferred.y, element->preferredHeight);
-    Override(item.flexible.x, element->flexibleWidth);
-    Override(item.flexible.y, element->flexibleHeight);
+  if (parts.element != nullptr) {
+    Override(item.min.x, parts.element->minWidth);
+    Override(item.min.y, parts.element->minHeight);
+    Override(item.preferred.x, parts.element->preferredWidth);
+    Override(item.preferred.y, parts.element->preferredHeight);
+    Override(item.flexible.x, parts.element->flexibleWidth);
+    Override(item.flexible.y, parts.element->flexibleHeight);
   }
   return item;
 }
 
-std::vector<LayoutItem> LayoutSystem::LayoutChildren(const engine::GameObject& node) {
+}  // namespace
+
+LayoutItem LayoutSystem::Measure(RectTransform& rect, const UiRect& parentRect) {
+  return MeasureWith(rect, parentRect, PartsOf(rect.GetGameObject()));
+}
+
+std::vector<LayoutItem> LayoutSystem::LayoutChildren(const engine::GameObject& node,
+                                                     const UiRect& nodeRect) {
   std::vector<LayoutItem> items;
   items.reserve(node.ChildCount());
   for (size_t i = 0; i < node.ChildCount(); ++i) {
@@ -59,22 +82,23 @@ std::vector<LayoutItem> LayoutSystem::LayoutChildren(const engine::GameObject& n
     RectTransform* rect = RectTransform::Of(child);
     if (rect == nullptr)
       continue;
-    if (auto* element = ActiveComponent<LayoutElement>(child); element && element->ignoreLayout)
+    const LayoutParts parts = PartsOf(child);
+    if (parts.element != nullptr && parts.element->ignoreLayout)
       continue;
-    items.push_back(Measure(*rect));
+    items.push_back(MeasureWith(*rect, nodeRect, parts));
   }
   return items;
 }
 
 void LayoutSystem::ApplyFitter(RectTransform& rect, const UiRect& parentRect) {
-  auto* fitter = ActiveComponent<ContentSizeFitter>(rect.GetGameObject());
-  if (fitter == nullptr)
+  const LayoutParts parts = PartsOf(rect.GetGameObject());
+  if (parts.fitter == nullptr)
     return;
   using Fit = ContentSizeFitter::FitMode;
-  const Fit modes[2] = {fitter->horizontalFit, fitter->verticalFit};
+  const Fit modes[2] = {parts.fitter->horizontalFit, parts.fitter->verticalFit};
   if (modes[0] == Fit::Unconstrained && modes[1] == Fit::Unconstrained)
     return;
-  const LayoutItem item = Measure(rect);
+  const LayoutItem item = MeasureWith(rect, parentRect, parts);
   for (int axis = 0; axis < 2; ++axis) {
     if (modes[axis] == Fit::Unconstrained)
       continue;
@@ -86,14 +110,16 @@ void LayoutSystem::ApplyFitter(RectTransform& rect, const UiRect& parentRect) {
 
 void LayoutSystem::LayoutNode(RectTransform& rect, const UiRect& parentRect,
                               const Affine2D& parentWorld) {
-  ApplyFitter(rect, parentRect);
+  engine::GameObject& object = rect.GetGameObject();
+  const LayoutParts parts = PartsOf(object);
+  if (parts.fitter != nullptr)
+    ApplyFitter(rect, parentRect);
   const UiRect own = rect.RectIn(parentRect);
   const Affine2D world = parentWorld * Affine2D::TRS(rect.LocalPositionIn(parentRect),
                                                      rect.localRotation, rect.localScale);
   rect.SetCached(world, own);
-  engine::GameObject& object = rect.GetGameObject();
-  if (auto* group = ActiveComponent<LayoutGroup>(object))
-    group->Arrange(rect, LayoutChildren(object));
+  if (parts.group != nullptr)
+    parts.group->Arrange(own, LayoutChildren(object, own));
   for (size_t i = 0; i < object.ChildCount(); ++i) {
     engine::GameObject& child = object.GetChild(i);
     if (!child.IsAlive() || !child.ActiveSelf())

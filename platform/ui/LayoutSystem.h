@@ -14,10 +14,12 @@ namespace ui {
 class LayoutSystem {
  public:
   static void LayoutTree(RectTransform& root);
-  // A node's min, preferred and flexible sizes.
-  static LayoutItem Measure(RectTransform& rect);
-  // The children a layout group on `node` places (active, with a rectangle, not ignored).
-  static std::vector<LayoutItem> LayoutChildren(const engine::GameObject& node);
+  // A node's min, preferred and flexible sizes, inside a parent of `parentRect`.
+  static LayoutItem Measure(RectTransform& rect, const UiRect& parentRect);
+  // The children a layout group on `node` places (active, with a rectangle, not ignored);
+  // `nodeRect` is the node's own rectangle.
+  static std::vector<LayoutItem> LayoutChildren(const engine::GameObject& node,
+                                                const UiRect& nodeRect);
 
  private:
   static void LayoutNode(RectTransform& rect, const UiRect& parentRect,

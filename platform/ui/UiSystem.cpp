@@ -110,9 +110,9 @@ void UiSystem::RunDraw() {
   m_drawList.Clear();
   m_raycaster.Clear();
   DrawListBuilder(m_drawList, m_raycaster).Build(RootCanvases());
-  m_recorder.Render(m_drawList);
   if (m_renderer != nullptr)
     m_renderer->Render(m_drawList);
+  m_recorder.Take(m_drawList);
 }
 
 }  // namespace ui

@@ -34,8 +34,8 @@ class UiSystem {
 
   // The renderer that receives each frame's list (not owned); null: the built-in recorder.
   void SetRenderer(render::Renderer* renderer) { m_renderer = renderer; }
+  // Always holds the last frame's list, whatever renderer is set.
   render::NullRenderer& Recorder() { return m_recorder; }
-  const render::DrawList& LastDrawList() const { return m_drawList; }
 
   void SetTextMeasurer(std::shared_ptr<const render::TextMeasurer> measurer);
   const render::TextMeasurer& GetTextMeasurer() const { return *m_measurer; }
