@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,18 @@ class ControlsTest : public uitest::UiFixture {
     auto& hint = Node(object, "Placeholder").AddComponent<ui::TextLabel>();
     hint.text = "Password";
     field.placeholder = &hint;
-    field.onValueChanged.Add([this](const std::string& text) { changed.push_back(text); });
-    field.onEndEdit.Add([this](const std::string& text) { ended.push_back(text); });
+    // The journals are shared: fields end their edit at shutdown, after this fixture's members.
+    field.onValueChanged.Add(
+        [journal = m_changed](const std::string& text) { journal->push_back(text); });
+    field.onEndEdit.Add([journal = m_ended](const std::string& text) { journal->push_back(text); });
     return field;
   }
 
-  std::vector<std::string> changed;
-  std::vector<std::string> ended;
+  std::shared_ptr<std::vector<std::string>> m_changed =
+      std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::string>> m_ended = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string>& changed = *m_changed;
+  std::vector<std::string>& ended = *m_ended;
 };
 
 TEST_F(ControlsTest, ToggleFlipsOnTapAndSetWithoutNotifyStaysQuiet) {
