@@ -105,6 +105,33 @@ TEST_F(TweenTest, YoyoLoopsGoThereAndBackAndCountSteps) {
   EXPECT_TRUE(completed);
 }
 
+TEST_F(TweenTest, LoopingSequencesRewindOrReverseTheirChildren) {
+  int calls = 0;
+  tween::Sequence restart = tween::Sequence::Create();
+  restart.Append(tween::DoAnchorPosX(rect, 100, 0.1f).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++calls; })
+      .Append(tween::DoAnchorPosY(rect, 50, 0.1f).SetEase(Ease::Linear))
+      .SetLoops(2, LoopType::Restart);
+  runtime.Step(250);
+  // Second loop, halfway through its first move: both children were rewound to their starts.
+  EXPECT_NEAR(rect.anchoredPosition.x, 50.0f, 1e-3f);
+  EXPECT_NEAR(rect.anchoredPosition.y, 0.0f, 1e-3f);
+  runtime.Step(150);
+  EXPECT_EQ(rect.anchoredPosition, (Vector2{100, 50}));
+  EXPECT_EQ(calls, 2);
+
+  auto& other = ui::RectOf(ui::CreateUiObject(canvas, "Other"));
+  tween::Sequence yoyo = tween::Sequence::Create();
+  yoyo.Append(tween::DoAnchorPosX(other, 100, 0.1f).SetEase(Ease::Linear))
+      .Append(tween::DoAnchorPosY(other, 100, 0.1f).SetEase(Ease::Linear))
+      .SetLoops(2, LoopType::Yoyo);
+  runtime.Step(250);  // on the way back: y undone halfway, x untouched yet
+  EXPECT_NEAR(other.anchoredPosition.y, 50.0f, 1e-3f);
+  EXPECT_NEAR(other.anchoredPosition.x, 100.0f, 1e-3f);
+  runtime.Step(200);
+  EXPECT_EQ(other.anchoredPosition, (Vector2{0, 0}));
+}
+
 TEST_F(TweenTest, RestartAndIncrementalLoops) {
   tween::DoAnchorPosX(rect, 10, 0.1f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
   runtime.Step(300);
