@@ -4,6 +4,27 @@ namespace game {
 
 DataTableModule::DataTableModule() = default;
 
-DataTableModule::~DataTableModule() = default;
+DataTableModule::~DataTableModule() {
+  // Tables go first: a late asset answer must not reach a module that is gone.
+  m_dataTables.clear();
+}
+
+float DataTableModule::CurrentLoadProgress() const {
+  if (m_tryLoadTableCount <= 0)
+    return 1.0f;
+  return static_cast<float>(m_loadedTableCount) / static_cast<float>(m_tryLoadTableCount);
+}
+
+void DataTableModule::ResetDataTableModule() {
+  m_hasError = false;
+  m_tryLoadTableCount = 0;
+  m_loadedTableCount = 0;
+}
+
+void DataTableModule::OnLoadedDataTable(bool success) {
+  ++m_loadedTableCount;
+  if (!success)
+    m_hasError = true;
+}
 
 }  // namespace game

@@ -1,0 +1,49 @@
+#include "src/framework/CsvDataRetriever.h"
+
+#include <string>
+
+#include "platform/csv/RecordCutter.h"
+#include "platform/engine/Log.h"
+#include "src/framework/DataTableBase.h"
+
+namespace game {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool CsvDataRetriever::ParseData(DataTableBase& table, std::string_view dataContent) const {
+  csv::RecordCutter cutter(dataContent);
+  csv::Record record;
+  int headers = 0;
+  while (true) {
+    const auto status = cutter.Next(record);
+    if (status == csv::RecordCutter::Status::End)
+      return true;
+    if (status == csv::RecordCutter::Status::Error) {
+      engine::Log::Warning("[DataTable] " + table.TableName() + ": " + cutter.ErrorMessage());
+      return false;
+    }
+    if (headers < kHeaderRecords) {
+      ++headers;
+      continue;
+    }
+    const std::string_view text = Trim(record.raw);
+    if (!text.empty())
+      table.AddDataRow(std::string(text));
+  }
+}
+
+}  // namespace game
