@@ -1,0 +1,320 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TestRuntime.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+using render::Color;
+using render::DrawCommand;
+using render::DrawKind;
+using render::DrawList;
+using render::Rect;
+using render::SdlRenderer;
+using render::Vector2;
+
+constexpr Color kBackground{0, 0, 0, 1};
+
+bool Near(Color a, Color b, float tolerance = 0.03f) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance;
+}
+
+std::string Describe(Color c) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", c.r, c.g, c.b);
+  return text;
+}
+
+DrawCommand& AddQuad(DrawList& list, Rect rect, Color color, DrawKind kind = DrawKind::Sprite) {
+  DrawCommand& command = list.Add(kind);
+  command.corners = {Vector2{rect.XMin(), rect.YMin()}, Vector2{rect.XMin(), rect.YMax()},
+                     Vector2{rect.XMax(), rect.YMax()}, Vector2{rect.XMax(), rect.YMin()}};
+  command.bounds = rect;
+  command.size = rect.Size();
+  command.color = color;
+  return command;
+}
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlRenderer::Options options;
+    options.background = kBackground;
+    std::string error;
+    renderer = SdlRenderer::Create(options, error);
+    ASSERT_TRUE(renderer) << error;
+  }
+
+  bool HasFonts() const {
+    return renderer->Fonts()->Latin() != render::FontSet::kNoFace &&
+           renderer->Fonts()->Japanese() != render::FontSet::kNoFace;
+  }
+
+  // Pixels inside `rect` that differ from the background.
+  int InkedPixels(Rect rect) const {
+    int count = 0;
+    for (int y = static_cast<int>(rect.YMin()); y < static_cast<int>(rect.YMax()); ++y) {
+      for (int x = static_cast<int>(rect.XMin()); x < static_cast<int>(rect.XMax()); ++x)
+        count += Near(renderer->PixelAt(x, y), kBackground, 0.05f) ? 0 : 1;
+    }
+    return count;
+  }
+
+  std::unique_ptr<SdlRenderer> renderer;
+  DrawList list;
+};
+
+TEST_F(SdlRendererTest, ASpriteLandsInItsRectWithItsTint) {
+  auto white = std::make_shared<render::Texture>(4, 4);
+  white->Fill(Color::White());
+  auto sprite = render::Sprite::Create("white", white);
+  struct Case {
+    const char* name;
+    Color tint;
+    bool textured;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"plain quad", {0, 1, 0, 1}, false, {0, 1, 0, 1}},
+      {"tinted sprite", {1, 0, 0, 1}, true, {1, 0, 0, 1}},
+      {"half transparent", {0, 0, 1, 0.5f}, true, {0, 0, 0.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    list.Clear();
+    DrawCommand& command = AddQuad(list, {50, 100, 100, 60}, c.tint);
+    if (c.textured)
+      command.sprite = sprite;
+    renderer->Render(list);
+    EXPECT_TRUE(Near(renderer->PixelAt(100, 130), c.expected))
+        << c.name << " " << Describe(renderer->PixelAt(100, 130));
+    EXPECT_TRUE(Near(renderer->PixelAt(51, 101), c.expected)) << c.name;
+    EXPECT_TRUE(Near(renderer->PixelAt(148, 158), c.expected)) << c.name;
+    EXPECT_TRUE(Near(renderer->PixelAt(48, 130), kBackground)) << c.name;
+    EXPECT_TRUE(Near(renderer->PixelAt(152, 130), kBackground)) << c.name;
+    EXPECT_TRUE(Near(renderer->PixelAt(100, 98), kBackground)) << c.name;
+    EXPECT_TRUE(Near(renderer->PixelAt(100, 162), kBackground)) << c.name;
+  }
+}
+
+TEST_F(SdlRendererTest, TexturePixelsKeepTheirOrientation) {
+  // Row 0 is the bottom: a red bottom half and a blue top half must not swap.
+  auto texture = std::make_shared<render::Texture>(2, 2);
+  texture->SetPixel(0, 0, {1, 0, 0, 1});
+  texture->SetPixel(1, 0, {1, 0, 0, 1});
+  texture->SetPixel(0, 1, {0, 0, 1, 1});
+  texture->SetPixel(1, 1, {0, 0, 1, 1});
+  texture->Apply();
+  AddQuad(list, {0, 0, 100, 100}, Color::White()).texture = texture;
+  renderer->Render(list);
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 10), {1, 0, 0, 1})) << Describe(renderer->PixelAt(50, 10));
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 90), {0, 0, 1, 1}));
+
+  // Turned half round (corners listed from the sprite's own bottom-left), red is on top.
+  list.Clear();
+  DrawCommand& turned = AddQuad(list, {0, 0, 100, 100}, Color::White());
+  turned.texture = texture;
+  turned.corners = {Vector2{100, 100}, Vector2{100, 0}, Vector2{0, 0}, Vector2{0, 100}};
+  renderer->Render(list);
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 90), {1, 0, 0, 1})) << Describe(renderer->PixelAt(50, 90));
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 10), {0, 0, 1, 1}));
+
+  // Changed pixels show once applied.
+  texture->Fill({0, 1, 0, 1});
+  texture->Apply();
+  renderer->Render(list);
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 90), {0, 1, 0, 1}));
+}
+
+TEST_F(SdlRendererTest, AClippedChildIsCutAtTheClip) {
+  list.PushClip(nullptr, {0, 0, 100, 100});
+  AddQuad(list, {50, 50, 100, 100}, {1, 1, 0, 1});
+  list.PushClip(nullptr, {60, 60, 0, 0});  // nested clips that do not meet draw nothing
+  AddQuad(list, {0, 0, 200, 200}, {1, 0, 1, 1});
+  list.PopClip(nullptr);
+  list.PopClip(nullptr);
+  AddQuad(list, {200, 200, 20, 20}, {0, 1, 1, 1});  // after the pop, unclipped again
+  renderer->Render(list);
+  EXPECT_TRUE(Near(renderer->PixelAt(75, 75), {1, 1, 0, 1}));
+  EXPECT_TRUE(Near(renderer->PixelAt(125, 75), kBackground));
+  EXPECT_TRUE(Near(renderer->PixelAt(75, 125), kBackground));
+  EXPECT_TRUE(Near(renderer->PixelAt(210, 210), {0, 1, 1, 1}));
+}
+
+TEST_F(SdlRendererTest, RotatedSpritesTurnAboutTheirCorners) {
+  // A 100x100 square turned 45 degrees about its centre (150, 150).
+  DrawCommand& command = AddQuad(list, {100, 100, 100, 100}, {1, 1, 1, 1});
+  const float r = 70.71f;
+  command.corners = {Vector2{150, 150 - r}, Vector2{150 - r, 150}, Vector2{150, 150 + r},
+                     Vector2{150 + r, 150}};
+  command.rotation = 45;
+  renderer->Render(list);
+  EXPECT_TRUE(Near(renderer->PixelAt(150, 150), Color::White()));
+  EXPECT_TRUE(Near(renderer->PixelAt(150, 215), Color::White()));  // a tip, outside the square
+  EXPECT_TRUE(Near(renderer->PixelAt(105, 105), kBackground));     // a corner of the square
+}
+
+TEST_F(SdlRendererTest, SpritesWithoutPixelsGetDistinctProceduralArt) {
+  DrawCommand& coin = AddQuad(list, {20, 20, 96, 96}, Color::White());
+  coin.sprite = render::Sprite::CreateBlank("ui/icons/coin", 96, 96);
+  DrawCommand& gem = AddQuad(list, {200, 20, 96, 96}, Color::White());
+  gem.sprite = render::Sprite::CreateBlank("ui/icons/gem", 96, 96);
+  renderer->Render(list);
+  // The centre of each shape, away from its caption, is filled with its own colour.
+  const Color coinFill = renderer->PixelAt(68, 40);
+  const Color gemFill = renderer->PixelAt(248, 40);
+  EXPECT_FALSE(Near(coinFill, kBackground)) << Describe(coinFill);
+  EXPECT_FALSE(Near(gemFill, kBackground)) << Describe(gemFill);
+  EXPECT_FALSE(Near(coinFill, gemFill, 0.02f)) << Describe(coinFill) << Describe(gemFill);
+  if (HasFonts()) {
+    EXPECT_GT(renderer->CachedGlyphs(), 0u);  // the captions were drawn
+  }
+}
+
+TEST_F(SdlRendererTest, EnglishAndJapaneseTextRenderGlyphsInsideTheirRects) {
+  if (!HasFonts())
+    GTEST_SKIP() << "fonts from scripts/setup are not installed";
+  struct Case {
+    const char* text;
+    Rect box;
+  };
+  const Case cases[] = {
+      {"Hello, world", {20, 500, 200, 40}},
+      {"こんにちは世界", {20, 400, 200, 40}},
+      {"ゴールド 1,200", {20, 300, 200, 40}},
+  };
+  for (const Case& c : cases) {
+    list.Clear();
+    DrawCommand& text = AddQuad(list, c.box, {1, 1, 1, 1}, DrawKind::Text);
+    text.text = c.text;
+    text.fontSize = 24;
+    renderer->Render(list);
+    const int inside = InkedPixels(c.box);
+    EXPECT_GT(inside, 60) << c.text;
+    const Rect around{c.box.x - 20, c.box.y - 30, c.box.width + 40, c.box.height + 60};
+    EXPECT_EQ(InkedPixels(around), inside) << c.text << " drew outside its rect";
+  }
+}
+
+TEST_F(SdlRendererTest, TextAlignsAndWrapsWithinItsBox) {
+  if (!HasFonts())
+    GTEST_SKIP() << "fonts from scripts/setup are not installed";
+  const Rect box{20, 300, 300, 200};
+  DrawCommand& text = AddQuad(list, box, {1, 1, 1, 1}, DrawKind::Text);
+  text.text = "OK";
+  text.fontSize = 30;
+  text.alignment = render::TextAlignment::BottomRight;
+  renderer->Render(list);
+  EXPECT_EQ(InkedPixels({box.x, box.y + 100, box.width, 100}), 0);
+  EXPECT_EQ(InkedPixels({box.x, box.y, 200, 100}), 0);
+  EXPECT_GT(InkedPixels({box.x + 200, box.y, 100, 60}), 50);
+
+  // Japanese without spaces wraps inside a narrow box instead of running past it.
+  list.Clear();
+  const Rect narrow{20, 300, 100, 300};
+  DrawCommand& wrapped = AddQuad(list, narrow, {1, 1, 1, 1}, DrawKind::Text);
+  wrapped.text = "今日はとても良い天気ですね";
+  wrapped.fontSize = 20;
+  renderer->Render(list);
+  EXPECT_EQ(InkedPixels({narrow.XMax(), narrow.y, 200, narrow.height}), 0);
+  EXPECT_GT(InkedPixels({narrow.x, narrow.YMax() - 60, narrow.width, 30}), 30);  // second line
+}
+
+// A small dialog built with the UI toolkit: a dimmed backdrop, a panel with a title and a
+// message, a masked list and an OK button, drawn by the UI system into the renderer.
+class DialogSceneTest : public ::testing::Test {
+ protected:
+  engine::GameObject& Node(engine::GameObject& parent, const std::string& name, Vector2 position,
+                           Vector2 size) {
+    engine::GameObject& object = ui::CreateUiObject(parent, name);
+    ui::RectTransform& rect = ui::RectOf(object);
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return object;
+  }
+
+  ui::TextLabel& Label(engine::GameObject& parent, const std::string& text, Vector2 position,
+                       Vector2 size, float fontSize) {
+    auto& label = Node(parent, "Label", position, size).AddComponent<ui::TextLabel>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = render::TextAlignment::Center;
+    label.color = Color::Black();
+    return label;
+  }
+
+  void BuildDialog() {
+    engine::GameObject& root = scene.CreateGameObject("Canvas");
+    ui::RectOf(root);
+    root.AddComponent<ui::Canvas>();
+    engine::GameObject& backdrop = ui::CreateUiObject(root, "Backdrop");
+    ui::RectOf(backdrop).Stretch();
+    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.6f};
+    engine::GameObject& panel = Node(root, "Panel", {0, 0}, {300, 260});
+    panel.AddComponent<ui::Image>().color = {0.95f, 0.93f, 0.88f, 1};
+    panel.AddComponent<ui::CanvasGroup>().alpha = 0.9f;
+    Label(panel, "Daily reward", {0, 100}, {280, 40}, 26);
+    Label(panel, "ログインボーナスを受け取りました！ Come back tomorrow.", {0, 30}, {260, 80}, 18);
+    engine::GameObject& list = Node(panel, "List", {0, -40}, {260, 50});
+    list.AddComponent<ui::Image>().color = {0.8f, 0.8f, 0.8f, 1};
+    list.AddComponent<ui::Mask>();
+    auto& item = Node(list, "Coin", {-100, 0}, {80, 80}).AddComponent<ui::Image>();
+    item.sprite = render::Sprite::CreateBlank("rewards/coin", 80, 80);
+    engine::GameObject& button = Node(panel, "OK", {0, -100}, {140, 44});
+    auto& buttonImage = button.AddComponent<ui::Image>();
+    buttonImage.sprite = render::Sprite::CreateBlank("ui/button_green", 140, 44);
+    buttonImage.type = render::ImageType::Sliced;
+    Label(button, "OK", {0, 0}, {140, 44}, 22).color = Color::White();
+  }
+
+  engine::TestRuntime runtime;
+  ui::UiSystem ui{runtime.GetEngine()};
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Dialog");
+};
+
+TEST_F(DialogSceneTest, AScreenshotOfTheDialogIsWrittenAtTheCanvasSize) {
+  std::string error;
+  auto renderer = SdlRenderer::Create({}, error);
+  ASSERT_TRUE(renderer) << error;
+  ui.SetRenderer(renderer.get());
+  ui.SetTextMeasurer(renderer->CreateMeasurer());
+  BuildDialog();
+  runtime.StepFrames(3);
+
+  const auto path =
+      std::filesystem::temp_directory_path() / ("qm-dialog-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(renderer->SaveScreenshot(path.string(), error)) << error;
+  SDL_Surface* image = IMG_Load(path.string().c_str());
+  ASSERT_NE(image, nullptr) << IMG_GetError();
+  EXPECT_EQ(image->w, 360);
+  EXPECT_EQ(image->h, 640);
+  SDL_FreeSurface(image);
+  std::filesystem::remove(path);
+
+  // The panel is drawn in the middle; the list's masked child stops at the list's edge.
+  EXPECT_GT(renderer->PixelAt(180, 320).r, 0.5f);
+  const Color beyondMask = renderer->PixelAt(44, 280);  // left of the list, inside the panel
+  EXPECT_TRUE(Near(beyondMask, renderer->PixelAt(44, 210), 0.02f)) << Describe(beyondMask);
+  EXPECT_FALSE(Near(renderer->PixelAt(80, 280), beyondMask, 0.02f));  // the coin, inside
+}
+
+}  // namespace
