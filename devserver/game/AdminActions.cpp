@@ -90,16 +90,16 @@ Json AdminActions::MakeEvent(GameContext& ctx, const std::string& kind, const Js
       o.value("rewardStartAt", end + timing.value("prepareMs", int64_t{3600000}));
   const int64_t rewardEnd =
       o.value("rewardEndAt", rewardStart + timing.value("claimMs", int64_t{259200000}));
-  Json spec = timing.at(kind);
+  Json setup = timing.at(kind);
   if (o.contains("everySpinCount"))
-    spec["everySpinCount"] = o["everySpinCount"];
+    setup["everySpinCount"] = o["everySpinCount"];
   return {{"id", o.value("id", int64_t{0})},
           {"kind", kind},
           {"startAt", start},
           {"endAt", end},
           {"rewardStartAt", rewardStart},
           {"rewardEndAt", rewardEnd},
-          {"spec", spec}};
+          {"setup", setup}};
 }
 
 Json AdminActions::SeedMail(GameContext& ctx, const Json& body) {

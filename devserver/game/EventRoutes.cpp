@@ -97,7 +97,7 @@ Json EventRoutes::EventOf(GameContext& ctx, const std::string& idText) {
 }
 
 const Json& EventRoutes::GameOf(const Json& event, int64_t gameId) {
-  for (const auto& game : event.at("spec").at("games")) {
+  for (const auto& game : event.at("setup").at("games")) {
     if (IdOf(game) == gameId)
       return game;
   }
@@ -112,24 +112,24 @@ Json EventRoutes::Current(GameContext& ctx) {
     if (!(e.at("startAt").get<int64_t>() <= ctx.NowMs() &&
           ctx.NowMs() < e.at("rewardEndAt").get<int64_t>()))
       continue;
-    const Json& spec = e.at("spec");
+    const Json& setup = e.at("setup");
     Json games = Json::array();
-    for (const auto& g : spec.at("games")) {
-      Json condition = {{"everySpinCount", spec.value("everySpinCount", 0)},
+    for (const auto& g : setup.at("games")) {
+      Json condition = {{"everySpinCount", setup.value("everySpinCount", 0)},
                         {"everyMinutesCount", g.value("freeEveryMinutes", 0)},
                         {"dependsOn", Json::array()}};
       games.push_back({{"id", IdOf(g)}, {"play", PlayOf(e)}, {"condition", condition}});
     }
     Json a = Json::object();
     a["id"] = IdOf(e);
-    a["entryIcon"] = spec.value("entryIcon", "");
-    a["entryRewardIcon"] = spec.value("entryRewardIcon", "");
+    a["entryIcon"] = setup.value("entryIcon", "");
+    a["entryRewardIcon"] = setup.value("entryRewardIcon", "");
     a["startAt"] = e["startAt"];
     a["endAt"] = e["endAt"];
     a["rewardStartAt"] = e["rewardStartAt"];
     a["rewardEndAt"] = e["rewardEndAt"];
     a["spinCount"] = store.State(IdOf(e), self.uid).spinCount;
-    a["info"] = spec.value("info", Json::object());
+    a["info"] = setup.value("info", Json::object());
     a["games"] = games;
     list.push_back(a);
   }
@@ -137,7 +137,7 @@ Json EventRoutes::Current(GameContext& ctx) {
 }
 
 int64_t EventRoutes::FreeWheelsLeft(const Json& event, const EventPlayerState& state) {
-  const int64_t every = event.at("spec").value("everySpinCount", int64_t{0});
+  const int64_t every = event.at("setup").value("everySpinCount", int64_t{0});
   if (every <= 0)
     return 0;  // a condition of 0 means no free wheel
   return std::max<int64_t>(0, state.spinCount / every - state.freeUsed);
@@ -147,7 +147,7 @@ const Json* EventRoutes::OfferedWheel(GameContext& ctx, const Json& event,
                                       const EventPlayerState& state) {
   if (PlayOf(event) != kWheel || !EventStore::Running(event, ctx.NowMs()))
     return nullptr;
-  const Json& games = event.at("spec").at("games");
+  const Json& games = event.at("setup").at("games");
   if (FreeWheelsLeft(event, state) > 0) {
     for (const auto& g : games) {
       if (IsFree(g))
@@ -215,7 +215,7 @@ Json EventRoutes::WheelSpin(GameContext& ctx, const Json& event, int64_t gameId)
   EventStore store(ctx.Db());
   EventPlayerState state = store.State(IdOf(event), ctx.Uid());
   const int64_t paidCount = static_cast<int64_t>(
-      std::count_if(event.at("spec").at("games").begin(), event.at("spec").at("games").end(),
+      std::count_if(event.at("setup").at("games").begin(), event.at("setup").at("games").end(),
                     [](const Json& g) { return !IsFree(g); }));
   if (IsFree(game)) {
     if (FreeWheelsLeft(event, state) <= 0)
@@ -226,7 +226,7 @@ Json EventRoutes::WheelSpin(GameContext& ctx, const Json& event, int64_t gameId)
     if (!store.TakeCredit(IdOf(event), ctx.Uid(), gameId))
       throw ApiError(400, "this wheel was not bought");
     int64_t paidIndex = 0;
-    for (const auto& g : event.at("spec").at("games")) {
+    for (const auto& g : event.at("setup").at("games")) {
       if (!IsFree(g))
         ++paidIndex;
       if (IdOf(g) == gameId)
@@ -281,7 +281,7 @@ Json EventRoutes::GameInfo(GameContext& ctx, const Json& event, const Json& game
 
 Json EventRoutes::Games(GameContext& ctx, const Json& event) {
   Json list = Json::array();
-  for (const auto& game : event.at("spec").at("games"))
+  for (const auto& game : event.at("setup").at("games"))
     list.push_back(GameInfo(ctx, event, game));
   return list;
 }
@@ -395,9 +395,9 @@ Json EventRoutes::SpinResults(GameContext& ctx, const Json& event) {
 }
 
 Json EventRoutes::Leaderboard(GameContext& ctx, const Json& event) {
-  const Json& spec = event.at("spec");
+  const Json& setup = event.at("setup");
   Json points = Json::array();
-  for (const auto& g : spec.at("games")) {
+  for (const auto& g : setup.at("games")) {
     points.push_back({{"item", ctx.Config().Item(g.value("pointItem", 0), 1)},
                       {"multiple", static_cast<float>(g.value("points", 0))}});
   }
@@ -409,9 +409,9 @@ Json EventRoutes::Leaderboard(GameContext& ctx, const Json& event) {
       rows.push_back({{"player", ctx.Schema(*p)}, {"point", point}, {"ranking", rank}});
   }
   return {{"itemTransferPoint", points},
-          {"bgImage", spec.value("bgImage", "")},
-          {"popupbgImage", spec.value("popupbgImage", "")},
-          {"titleImage", spec.value("titleImage", "")},
+          {"bgImage", setup.value("bgImage", "")},
+          {"popupbgImage", setup.value("popupbgImage", "")},
+          {"titleImage", setup.value("titleImage", "")},
           {"leaderboards", rows}};
 }
 
@@ -425,7 +425,7 @@ Json EventRoutes::SelfRank(GameContext& ctx, const Json& event) {
 
 Json EventRoutes::RankRewards(GameContext& ctx, const Json& event) {
   Json list = Json::array();
-  for (const auto& band : event.at("spec").at("rankRewards")) {
+  for (const auto& band : event.at("setup").at("rankRewards")) {
     list.push_back({{"rankStart", band.value("rankStart", 0)},
                     {"rankEnd", band.value("rankEnd", 0)},
                     {"exchangedItems", ctx.ItemsOf(band.at("items"))}});
@@ -442,7 +442,7 @@ Json EventRoutes::ClaimRankReward(GameContext& ctx, const Json& event) {
     throw ApiError(400, "the rank reward was taken already");
   const int rank = store.RankOf(IdOf(event), ctx.Uid());
   Json rewards = Json::array();
-  for (const auto& band : event.at("spec").at("rankRewards")) {
+  for (const auto& band : event.at("setup").at("rankRewards")) {
     if (rank > 0 && band.value("rankStart", 0) <= rank && rank <= band.value("rankEnd", 0)) {
       rewards = band.at("items");
       break;

@@ -26,7 +26,7 @@ class EventStore {
  public:
   explicit EventStore(SqliteDb& db) : m_db(db) {}
 
-  // Stores an event definition {id, kind, startAt, endAt, rewardStartAt, rewardEndAt, spec};
+  // Stores an event definition {id, kind, startAt, endAt, rewardStartAt, rewardEndAt, setup};
   // returns its id.
   int64_t Add(Json definition);
   std::vector<Json> All();

@@ -23,7 +23,7 @@ bool ShopRoutes::GrantEventPlay(GameContext& ctx, const std::string& productKey)
   for (const auto& e : events.All()) {
     if (!EventStore::Running(e, ctx.NowMs()))
       continue;
-    for (const auto& game : e.at("spec").at("games")) {
+    for (const auto& game : e.at("setup").at("games")) {
       if (game.value("iapProduct", "") != productKey)
         continue;
       events.AddCredit(e.at("id").get<int64_t>(), ctx.Uid(), game.at("id").get<int64_t>(), 1);
