@@ -32,6 +32,7 @@
 #include "src/network/schemas/ItemSchema.h"
 #include "src/network/schemas/LeaderboardSchema.h"
 #include "src/network/schemas/MailRewardsSchema.h"
+#include "src/network/schemas/MailType.h"
 #include "src/network/schemas/MailsSchema.h"
 #include "src/network/schemas/PlayerSchema.h"
 #include "src/network/schemas/RaidSchema.h"
@@ -148,6 +149,70 @@ class NetworkModule : public NetworkBase {
     return m_downloadedAsset;
   }
 
+  // Player and economy.
+  void RequestPlayerData(RetrievePlayerSchema callback);
+  void RequestCreateNewPlayerData(RetrievePlayerSchema callback);
+  void RequestChangePlayerNameAndIcon(std::string name, std::string icon,
+                                      RetrievePlayerSchema callback);
+  void RequestLinkFB(RetrievePlayerSchema callback);
+  void RequestItems(RetrieveItemsSchema callback, bool isBatch);
+  void RequestSystemInfo(RetrieveSystemInfoResultSchema callback, bool isBatch);
+  // buildingId -1: an upgrade, sent without the house type.
+  void RequestBuild(int32_t landId, int32_t level, int32_t buildingId,
+                    RetrievePlayerSchema callback);
+  void RequestSpin(SpinResultSchema callback, int32_t multiplySpin = 1);
+  void RequestAttackPlayerList(AttackListResultSchema callback);
+  void RequestAttack(std::string playerUid, int32_t interactLandId, AttackResultSchema callback);
+  void RequestRaid(RaidResultSchema callback);
+  void RequestPurchaseConfirm(std::string productId, std::string purchaseToken,
+                              RetrieveIAPSchema callback);
+
+  // Social.
+  void RequestFriend(std::string uid, RetrievePlayerSchema callback, bool isBatch);
+  void RequestSearchFriendName(std::string name, RetrievePlayerListSchema callback);
+  void RequestInvitationList(RetrievePlayerListSchema callback, bool isBatch);
+  void RequestMyInvitationList(RetrievePlayerListSchema callback, bool isBatch);
+  void SendFriendInvitation(std::string playerUid, InvitationResult callback);
+  void ConfirmFriendInvitation(std::string playerUid, bool accept, InvitationResult callback);
+  void RequestAllRankings(RetrieveRankingsSchema callback, bool isBatch);
+  void RequestFriendRankings(RetrieveRankingsSchema callback, bool isBatch);
+  void RequestRecommendFriend(RetrieveRecommendFriendSchema callback, bool isBatch);
+  void RequestFriends(RetrieveFriendsSchema callback, bool isBatch);
+
+  // Mail, daily log-in, achievements and battle reports.
+  static constexpr int32_t REPORTS_PER_PAGE = 10;
+  void RequestMails(RetrieveMailsSchema callback, bool isBatch);
+  void RequestReadMails(std::vector<std::string> readIds, RetrieveReadMailsSchema callback);
+  // With isTakeAll the ids are not sent: the body carries an empty list.
+  void RequestTakeMailRewards(bool isTakeAll, std::vector<std::string> ids,
+                              RetrieveTakeMailRewardsSchema callback);
+  void RequestDeleteMails(MailType type, RetrieveDeleteMailSchema callback);
+  void RequestDailyLoginInfo(RetrieveDailyLoginSchema callback, bool isBatch);
+  void RequestDailySign(RetrieveSignDaySchema callback);
+  void RequestDailyTakeBonus(int32_t targetIndex, RetrieveClaimTargetBonusSchema callback);
+  void RequestAchievement(RetrieveAchievementSchema callback);
+  void RequestExchangeAchievement(int32_t achievementID, RetrieveExchangeResultSchema callback);
+  void RequestBattleReports(int32_t pageIndex, RetrieveReportsSchema callback, bool isBatch);
+
+  // Timed events.
+  void RequestCurrentActivities(RetrieveActivitiesSchema callback);
+  void RequestRouletteGame(int32_t activityID, RetrieveRouletteGameSchema callback);
+  void RequestRouletteSpin(int32_t activityID, int32_t gameID, RetrieveSpinResultSchema callback);
+  void RequestActivityGames(int32_t activityId, RetrieveActivitieGamesSchema callback);
+  void RequestActivitieSpinResult(int32_t activityId, RetrieveActivitieSpinResultSchema callback);
+  void RequestActivitieSpin(int32_t activityId, int32_t gameId, bool takeSpinResult,
+                            RetrieveActivitySpinSchema callback);
+  void RequestTakeActivitieSpin(std::string spinId, RetrieveActivitySpinSchema callback);
+  void RequestActivityLeaderboard(int32_t activityId, RetrieveActivityLeaderboardSchema callback,
+                                  bool isBatch);
+  void RequestActivitySelfRank(int32_t activityId, RetrieveSelfRankSchema callback, bool isBatch);
+  void RequestActivityLeaderboardRewards(int32_t activityId,
+                                         RetrieveLeaderboardRewardSchema callback, bool isBatch);
+  void RequestClaimRankReward(int32_t activityId, ClaimActivityRewards callback);
+
+  // The body text of DELETE "/mails": the value's name, or its number when it has none.
+  static std::string MailTypeName(MailType type);
+
   // Request helpers. `route` comes after "/api/v1" and carries its own query text; texts
   // placed in it are percent-encoded by the caller (PercentEncoding).
   template <class Reply>
@@ -172,6 +237,69 @@ class NetworkModule : public NetworkBase {
       TransportResult result, const std::optional<std::string>& jsonData);
 
  private:
+  // Reply handlers, one per reply kind; all but the two code-only ones read the body.
+  using ReplyArgs = const std::optional<std::string>&;
+  static void OnRequestedPlayerData(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestItems(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestSystemInfo(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedSpin(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedAttackPlayerList(TransportResult r, ReplyArgs j, int64_t d,
+                                          const std::any& u);
+  static void OnRequestedAttack(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedRaid(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedPurchaseConfirm(TransportResult r, ReplyArgs j, int64_t d,
+                                         const std::any& u);
+  static void OnRequestedFriends(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedPlayerList(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnSentOrReceivedInvitation(TransportResult r, ReplyArgs j, int64_t d,
+                                         const std::any& u);
+  static void OnRequsetRanking(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequsetRecommendFriend(TransportResult r, ReplyArgs j, int64_t d,
+                                       const std::any& u);
+  static void OnRequestedMails(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedReadMails(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedTakeMailRewards(TransportResult r, ReplyArgs j, int64_t d,
+                                         const std::any& u);
+  static void OnRequestedDeleteMails(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestedDailyLoginInfo(TransportResult r, ReplyArgs j, int64_t d,
+                                        const std::any& u);
+  static void OnRequestedSignDay(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestDailyTakeBonus(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestAchievement(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestExchangeAchievement(TransportResult r, ReplyArgs j, int64_t d,
+                                           const std::any& u);
+  static void OnRequestedBattleReports(TransportResult r, ReplyArgs j, int64_t d,
+                                       const std::any& u);
+  static void OnRequestedActivities(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestRouletteGame(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestRouletteSpin(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestActivityGames(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestActivitieSpinResult(TransportResult r, ReplyArgs j, int64_t d,
+                                           const std::any& u);
+  static void OnRequestActivitieSpin(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+  static void OnRequestTakeActivitieSpin(TransportResult r, ReplyArgs j, int64_t d,
+                                         const std::any& u);
+  static void OnRequestedActivityLeaderboard(TransportResult r, ReplyArgs j, int64_t d,
+                                             const std::any& u);
+  static void OnRequestedActivitySelfRank(TransportResult r, ReplyArgs j, int64_t d,
+                                          const std::any& u);
+  static void OnRequestedActivityLeaderboardRewards(TransportResult r, ReplyArgs j, int64_t d,
+                                                    const std::any& u);
+  static void OnClaimedRankReward(TransportResult r, ReplyArgs j, int64_t d, const std::any& u);
+
+  // Builds the request and hands it, with its handler and the caller's typed callback, to the
+  // transport (or to the batch queue for a batched GET).
+  void Get(std::string_view route, WebRequestDataResult handler, std::any callback,
+           bool isBatch = false);
+  void Send(net::HttpMethod method, std::string_view route, std::string_view jsonBody,
+            WebRequestDataResult handler, std::any callback);
+  template <class Body>
+  void SendRecord(net::HttpMethod method, std::string_view route, const Body& body,
+                  WebRequestDataResult handler, std::any callback) {
+    const std::string jsonBody = json::Writer::Write(body);
+    Send(method, route, std::string_view(jsonBody), std::move(handler), std::move(callback));
+  }
+
   std::shared_ptr<WebRequest> NewRequest(net::HttpMethod method, std::string_view route,
                                          std::string_view jsonBody);
   void Dispatch(std::shared_ptr<WebRequest> request, WebRequestDataResult handler,
