@@ -2,11 +2,28 @@
 
 namespace game {
 
-DataTableModule::DataTableModule() = default;
+namespace {
+
+DataTableModule*& ActiveModule() {
+  static DataTableModule* active = nullptr;
+  return active;
+}
+
+}  // namespace
+
+DataTableModule::DataTableModule() : m_previousActive(ActiveModule()) {
+  ActiveModule() = this;
+}
 
 DataTableModule::~DataTableModule() {
   // Tables go first: a late asset answer must not reach a module that is gone.
   m_dataTables.clear();
+  if (ActiveModule() == this)
+    ActiveModule() = m_previousActive;
+}
+
+DataTableModule* DataTableModule::Active() {
+  return ActiveModule();
 }
 
 float DataTableModule::CurrentLoadProgress() const {

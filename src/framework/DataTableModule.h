@@ -79,6 +79,8 @@ class DataTableModule {
 
   DataTableModule();
   ~DataTableModule();
+  // The module that readers outside GameCore's reach use: the last one made and alive.
+  static DataTableModule* Active();
   DataTableModule(const DataTableModule&) = delete;
   DataTableModule& operator=(const DataTableModule&) = delete;
 
@@ -127,6 +129,7 @@ class DataTableModule {
   bool m_hasError = false;
   int32_t m_tryLoadTableCount = 0;
   int32_t m_loadedTableCount = 0;
+  DataTableModule* m_previousActive = nullptr;
 };
 
 }  // namespace game

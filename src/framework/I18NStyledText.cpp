@@ -1,0 +1,109 @@
+#include "src/framework/I18NStyledText.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "src/framework/I18N.h"
+#include "src/framework/StringKeyCode.h"
+#include "src/framework/StyledText.h"
+
+namespace game {
+
+void I18NStyledText::_init() {
+  _text = GetGameObject().GetComponent<StyledText>();
+  _keyCode = GetGameObject().GetComponent<StringKeyCode>();
+  if (auto* label = _text.Get()) {
+    _defaultMaterial = label->material;
+    _defaultFont = label->font;
+    _defaultLineSpacing = label->lineSpacing;
+    _defaultFontSize = label->fontSize;
+  }
+  auto* service = I18N::instance();
+  if (service && service->useCustomFonts())
+    _changeFont(service->customFont());
+  engine::Ref<I18NStyledText> self(this);
+  m_languageListener = I18N::OnLanguageChanged().Add([self](LanguageCode lang) {
+    if (auto* label = self.Get())
+      label->_onLanguageChanged(lang);
+  });
+  m_fontListener = I18N::OnFontChanged().Add([self](const I18NFonts* font) {
+    if (auto* label = self.Get())
+      label->_onFontChanged(font);
+  });
+  _initialized = true;
+}
+
+void I18NStyledText::OnEnable() {
+  if (!_initialized)
+    _init();
+  if (_refreshText) {
+    _updateTranslation(true);
+    _refreshText = false;
+  }
+}
+
+void I18NStyledText::OnDestroy() {
+  if (!_initialized)
+    return;
+  I18N::OnLanguageChanged().Remove(m_languageListener);
+  I18N::OnFontChanged().Remove(m_fontListener);
+}
+
+void I18NStyledText::_updateTranslation(bool forceRefresh) {
+  if (!_initialized && !forceRefresh)
+    _init();
+  if (!_keyCode)
+    _keyCode = GetGameObject().GetComponent<StringKeyCode>();
+  auto* keys = _keyCode.Get();
+  if (keys && forceRefresh)
+    keys->MarkStale();
+  const std::string message = keys ? keys->DecodeKey() : std::string();
+  if (message.empty()) {
+    engine::Log::Warning(GetGameObject().GetName() + " has not assign key!");
+    return;
+  }
+  if (!_text)
+    _text = GetGameObject().GetComponent<StyledText>();
+  if (auto* label = _text.Get())
+    label->SetText(message);
+}
+
+void I18NStyledText::_onLanguageChanged(LanguageCode) {
+  _updateTranslation(true);
+}
+
+void I18NStyledText::_onFontChanged(const I18NFonts* font) {
+  _changeFont(font);
+}
+
+void I18NStyledText::_changeFont(const I18NFonts* f) {
+  auto* label = _text.Get();
+  if (_dontOverwrite || !label)
+    return;
+  if (!f) {
+    label->font = _defaultFont;
+    label->lineSpacing = _defaultLineSpacing;
+    label->fontSize = _defaultFontSize;
+    return;
+  }
+  label->font = f->fontAsset ? f->fontAsset : _defaultFont;
+  if (f->customLineSpacing)
+    label->lineSpacing = f->lineSpacing;
+  if (f->customFontSizeOffset) {
+    // In float, then towards zero: 25 - 10 % is 22, not 23.
+    const float size =
+        _defaultFontSize + _defaultFontSize * static_cast<float>(f->fontSizeOffsetPercent) / 100.0f;
+    label->fontSize = static_cast<float>(static_cast<int>(size));
+  }
+  auto* service = I18N::instance();
+  if (!service)
+    return;
+  const bool jp = f->lang == LanguageCode::JP;
+  if (_defaultMaterial.find("Outline") != std::string::npos)
+    label->material = jp ? service->JPOutline : service->ENOutline;
+  else if (_defaultMaterial.find("Underlay") != std::string::npos)
+    label->material = jp ? service->JPUnderlay : service->ENUnderlay;
+  else if (_defaultMaterial.find("UO") != std::string::npos)
+    label->material = jp ? service->JPUO : service->ENUO;
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/TextLabel.h"
+
+namespace game {
+
+// A styled text label: its text comes from the key list on its object (StringKeyCode) and
+// its font follows the current language (I18NStyledText). A plain ui::TextLabel shows its
+// text unchanged.
+class StyledText : public ui::TextLabel {};
+
+}  // namespace game
