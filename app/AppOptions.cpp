@@ -16,7 +16,7 @@ bool ParseCount(const std::string& text, long& value) {
 
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
-         " [--data-dir DIR]";
+         " [--data-dir DIR] [--screenshot FILE.png]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args,
@@ -55,11 +55,16 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     } else if (arg == "--data-dir") {
       if (!value(options.dataDir))
         return std::nullopt;
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshotFile))
+        return std::nullopt;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;
     }
   }
+  if (!options.screenshotFile.empty() && !options.frames)
+    options.frames = kScreenshotFrames;
   return options;
 }
 

@@ -13,11 +13,18 @@ struct AppOptions {
   std::string contentDir;      // where content/ lives
   std::string settingsFile;    // an overlay over the default settings
   std::string dataDir;         // the app data directory
+  // Draw with the software renderer (no display) and save the last frame as PNG here.
+  std::string screenshotFile;
   bool showHelp = false;
 
   // Parses argv; on a bad argument returns nothing and fills `error`.
   static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
+
+  // Frames a screenshot run draws before it saves, when --frames does not say.
+  static constexpr long kScreenshotFrames = 60;
+  // No window: asked for, or implied by a screenshot.
+  bool RunsHeadless() const { return headless || !screenshotFile.empty(); }
 };
 
 }  // namespace app

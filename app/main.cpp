@@ -1,18 +1,27 @@
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SdlMixerBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/sdl/SdlInput.h"
+#include "platform/render/sdl/SdlRenderer.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/ui/UIComponent.h"
@@ -27,6 +36,10 @@ void OnSignal(int) {
 }
 
 constexpr double kFrameMs = 1000.0 / 60.0;
+
+// What the game's audio sources play through for this run (SDL_mixer, or the null backend
+// when no audio device opens); set before the scenes are built.
+std::shared_ptr<audio::AudioBackend> g_audioBackend;
 
 void RegisterScenes(engine::SceneManager& scenes) {
   // The first scene; the game's start-up objects are added to it by their subsystems.
@@ -59,9 +72,60 @@ bool LoadSettings(const app::AppOptions& options) {
   return true;
 }
 
+// A window, or the software surface of a screenshot run; fonts can be set in the settings.
+std::unique_ptr<render::SdlRenderer> OpenRenderer(const app::AppOptions& options) {
+  const settings::Settings& settings = settings::Settings::Current();
+  render::SdlRenderer::Options config;
+  config.window = !options.RunsHeadless();
+  config.fonts = {settings.GetString("fonts.latin"), settings.GetString("fonts.japanese")};
+  std::string error;
+  auto renderer = render::SdlRenderer::Create(config, error);
+  if (!renderer)
+    engine::Log::Error(error +
+                       (config.window ? " (run with --headless where there is no display)" : ""));
+  else if (renderer->Fonts()->Latin() == render::FontSet::kNoFace)
+    engine::Log::Warning("no font found: text is not drawn (install fonts-dejavu-core)");
+  return renderer;
+}
+
+std::shared_ptr<audio::AudioBackend> OpenAudio(bool headless) {
+  if (headless)
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless runs are silent unless told otherwise
+  std::string error;
+  if (std::shared_ptr<audio::AudioBackend> mixer = audio::SdlMixerBackend::Open(error))
+    return mixer;
+  engine::Log::Warning("no audio device (" + error + "): the game runs silent");
+  return std::make_shared<audio::NullAudioBackend>();
+}
+
+void AttachRenderer(ui::UiSystem& ui, render::SdlRenderer& renderer) {
+  ui.SetRenderer(&renderer);
+  ui.SetTextMeasurer(renderer.CreateMeasurer());
+  ui.SetScreenSizeOverride(renderer.ViewportSize());
+}
+
 int Run(const app::AppOptions& options) {
   if (!LoadSettings(options)) return 1;
+  // Plain --headless draws nothing (the UI records its frames); a window or a screenshot
+  // draws through SDL.
+  std::unique_ptr<render::SdlRenderer> renderer;
+  if (!options.headless || !options.screenshotFile.empty()) {
+    renderer = OpenRenderer(options);
+    if (!renderer)
+      return 1;
+  }
+  struct AudioRelease {
+    ~AudioRelease() { g_audioBackend.reset(); }  // after the engine and its sources
+  } audioRelease;
   engine::Engine engine;
+  g_audioBackend = OpenAudio(options.RunsHeadless());
+  ui::UiSystem ui(engine);
+  std::optional<render::SdlInput> input;
+  if (renderer) {
+    AttachRenderer(ui, *renderer);
+    if (renderer->IsWindowed())
+      input.emplace(ui.Events(), renderer.get());
+  }
   RegisterScenes(engine.Scenes());
   if (engine.Scenes().LoadFirstScene("Init") == nullptr)
     return 1;
@@ -71,7 +135,16 @@ int Run(const app::AppOptions& options) {
     if (options.frames && frame >= *options.frames)
       break;
     const auto started = std::chrono::steady_clock::now();
-    if (options.headless) {
+    if (input) {
+      input->Poll();
+      if (input->QuitRequested())
+        break;
+      if (input->TakeResized()) {
+        renderer->UpdateViewport();
+        ui.SetScreenSizeOverride(renderer->ViewportSize());
+      }
+    }
+    if (options.RunsHeadless()) {
       engine.RunFrame(kFrameMs);  // headless runs on a fixed step, as fast as it can
     } else {
       engine.RunFrame();
@@ -81,6 +154,13 @@ int Run(const app::AppOptions& options) {
     ++frame;
   }
   engine::Log::Info("quillmere stopped after " + std::to_string(frame) + " frames");
+  if (!options.screenshotFile.empty()) {
+    std::string error;
+    if (!renderer->SaveScreenshot(options.screenshotFile, error)) {
+      engine::Log::Error("cannot write the screenshot " + options.screenshotFile + ": " + error);
+      return 1;
+    }
+  }
   return 0;
 }
 

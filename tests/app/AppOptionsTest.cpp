@@ -29,3 +29,26 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppOptionsTest, AScreenshotRunIsHeadlessAndStopsByItself) {
+  std::string error;
+  auto shot = app::AppOptions::Parse({"--screenshot", "out.png"}, error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->screenshotFile, "out.png");
+  EXPECT_TRUE(shot->RunsHeadless());
+  EXPECT_EQ(shot->frames, app::AppOptions::kScreenshotFrames);
+
+  auto counted = app::AppOptions::Parse({"--frames", "3", "--screenshot", "out.png"}, error);
+  ASSERT_TRUE(counted);
+  EXPECT_EQ(counted->frames, 3);
+
+  auto windowed = app::AppOptions::Parse({}, error);
+  ASSERT_TRUE(windowed);
+  EXPECT_FALSE(windowed->RunsHeadless());
+  EXPECT_FALSE(windowed->frames);
+  EXPECT_FALSE(app::AppOptions::Parse({"--screenshot"}, error));
+}
+
+}  // namespace

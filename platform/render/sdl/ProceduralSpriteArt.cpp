@@ -78,7 +78,8 @@ float ProceduralSpriteArt::Coverage(Shape shape, float x, float y, float w, floa
   float distance = 0;
   switch (shape) {
     case Shape::Circle:
-      distance = std::hypot(cx, cy) - std::min(w, h) / 2;
+      // An ellipse filling the box, so wide sprites stay wide.
+      distance = (std::hypot(cx / (w / 2), cy / (h / 2)) - 1) * std::min(w, h) / 2;
       break;
     case Shape::Diamond:
       distance = (cx / (w / 2) + cy / (h / 2) - 1) * std::min(w, h) / 2.8f;

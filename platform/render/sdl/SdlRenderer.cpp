@@ -308,7 +308,9 @@ void SdlRenderer::Submit(SDL_Texture* texture, Color color) {
 }
 
 void SdlRenderer::DrawCaption(const DrawCommand& sprite, const std::string& caption, Color color) {
-  if (caption.empty() || sprite.size.x <= 0 || sprite.size.y <= 0)
+  // Along the bottom edge, small, so a label drawn over the sprite stays readable.
+  constexpr float kMinHeight = 32.0f;
+  if (caption.empty() || sprite.size.x <= 0 || sprite.size.y < kMinHeight)
     return;
   DrawCommand text;
   text.kind = DrawKind::Text;
@@ -316,15 +318,12 @@ void SdlRenderer::DrawCaption(const DrawCommand& sprite, const std::string& capt
   text.size = sprite.size;
   text.color = color;
   text.text = caption;
-  text.alignment = TextAlignment::Center;
+  text.alignment = TextAlignment::Bottom;
   text.wrap = false;
   text.overflow = TextOverflow::Truncate;
-  // Big enough to read, small enough for the caption to fit across the sprite.
   const auto length = static_cast<float>(std::max<size_t>(Utf8::CountCodePoints(caption), 1));
   text.fontSize =
-      std::clamp(std::min(sprite.size.y * 0.3f, sprite.size.x * 1.6f / length), 6.0f, 28.0f);
-  if (text.fontSize * 1.1f > sprite.size.y)
-    return;
+      std::clamp(std::min(sprite.size.y * 0.22f, sprite.size.x * 1.6f / length), 8.0f, 20.0f);
   DrawText(text);
 }
 

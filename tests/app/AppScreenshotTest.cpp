@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Width and height from a PNG's header chunk, or zeros when it is not a PNG.
+std::array<uint32_t, 2> PngSize(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::array<unsigned char, 24> header{};
+  if (!file.read(reinterpret_cast<char*>(header.data()), header.size()))
+    return {0, 0};
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), header.begin()))
+    return {0, 0};
+  auto word = [&](size_t at) {
+    return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
+           (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]};
+  };
+  return {word(16), word(20)};
+}
+
+int RunApp(const std::string& arguments) {
+  const std::string command = std::string("\"") + QM_QUILLMERE + "\" --content \"" +
+                              QM_CONTENT_DIR + "\" " + arguments + " > /dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+TEST(AppScreenshotTest, AScreenshotRunWritesAPortraitPngWithoutADisplay) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("qm-app-shot-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(path);
+  ASSERT_EQ(RunApp("--frames 5 --screenshot \"" + path.string() + "\""), 0);
+  const auto size = PngSize(path);
+  EXPECT_EQ(size[0], 360u);
+  EXPECT_EQ(size[1], 640u);
+  std::filesystem::remove(path);
+}
+
+TEST(AppScreenshotTest, AnUnwritableScreenshotFailsTheRun) {
+  EXPECT_NE(RunApp("--frames 1 --screenshot /nonexistent-dir/shot.png"), 0);
+}
+
+}  // namespace
