@@ -9,11 +9,13 @@
 #include "platform/assets/AssetDecoder.h"
 #include "platform/assets/CatalogueIndex.h"
 #include "platform/assets/ContentCache.h"
+#include "platform/assets/HttpRemoteSource.h"
 #include "platform/assets/Sha256.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/WaitAwaiter.h"
+#include "platform/settings/Settings.h"
 
 namespace assets {
 
@@ -195,6 +197,24 @@ struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
     return needed;
   }
 };
+
+AssetCatalogue::Options AssetCatalogue::OptionsFromSettings(
+    const settings::Settings& settings, std::string contentRoot, std::string cacheDirectory,
+    std::shared_ptr<net::Transport> transport) {
+  Options options;
+  options.contentRoot = std::move(contentRoot);
+  options.cacheDirectory = std::move(cacheDirectory);
+  options.remoteCatalogueUrl = settings.GetString("content.catalogueUrl");
+  options.filesBaseUrl = settings.GetString("content.filesBaseUrl");
+  const int64_t seconds = settings.GetInt("content.downloadTimeoutSeconds", 15);
+  options.timeoutMs = static_cast<double>(seconds > 0 ? seconds : 15) * 1000.0;
+  if (transport) {
+    HttpRemoteSource::Options remote;
+    remote.timeoutMs = static_cast<int64_t>(options.timeoutMs);
+    options.remote = std::make_shared<HttpRemoteSource>(std::move(transport), remote);
+  }
+  return options;
+}
 
 AssetCatalogue::AssetCatalogue(Options options)
     : m_impl(std::make_shared<Impl>(std::move(options))) {}

@@ -11,6 +11,13 @@
 #include "platform/assets/Operation.h"
 #include "platform/assets/RemoteSource.h"
 
+namespace net {
+class Transport;
+}
+namespace settings {
+class Settings;
+}
+
 namespace assets {
 
 // Assets by address. The shipped content is described by an index in the content directory;
@@ -34,6 +41,12 @@ class AssetCatalogue {
 
   // The one catalogue id that CheckForCatalogUpdates reports and UpdateCatalogs takes.
   static constexpr const char* kRemoteCatalogueId = "remote";
+
+  // Options from the settings' "content" section (catalogueUrl, filesBaseUrl,
+  // downloadTimeoutSeconds), fetching over the transport with normal CA checks.
+  static Options OptionsFromSettings(const settings::Settings& settings, std::string contentRoot,
+                                     std::string cacheDirectory,
+                                     std::shared_ptr<net::Transport> transport);
 
   explicit AssetCatalogue(Options options);
   ~AssetCatalogue();

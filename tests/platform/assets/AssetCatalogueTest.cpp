@@ -12,6 +12,7 @@
 #include "platform/assets/SpriteAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/engine/TestRuntime.h"
+#include "platform/settings/Settings.h"
 #include "tests/platform/assets/FakeRemote.h"
 
 namespace {
@@ -341,6 +342,28 @@ TEST(CatalogueIndex, ReadsBothFormsAndSkipsUnsafeOrRepeatedEntries) {
   EXPECT_EQ(back->Version(), "2");
   EXPECT_FALSE(assets::CatalogueIndex::Parse(R"({"entries": 5})", error));
   EXPECT_FALSE(assets::CatalogueIndex::Parse("[]", error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetCatalogueSettings, OptionsComeFromTheContentSection) {
+  engine::TestRuntime runtime;
+  std::string error;
+  auto settings = settings::Settings::FromJsonText(
+      R"({"content": {"catalogueUrl": "https://c.test/cat", "filesBaseUrl": "https://c.test/f/",
+          "downloadTimeoutSeconds": 9}})",
+      error);
+  ASSERT_TRUE(settings) << error;
+  auto options = assets::AssetCatalogue::OptionsFromSettings(*settings, "root", "cache", nullptr);
+  EXPECT_EQ(options.remoteCatalogueUrl, "https://c.test/cat");
+  EXPECT_EQ(options.filesBaseUrl, "https://c.test/f/");
+  EXPECT_EQ(options.timeoutMs, 9000.0);
+  EXPECT_FALSE(options.remote);
+  auto defaults =
+      assets::AssetCatalogue::OptionsFromSettings(settings::Settings(), "", "", nullptr);
+  EXPECT_EQ(defaults.timeoutMs, 15000.0);
 }
 
 }  // namespace
