@@ -34,5 +34,6 @@ function(qm_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()
