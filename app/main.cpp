@@ -24,6 +24,7 @@
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
+#include "src/framework/GameFramework.h"
 #include "src/framework/ui/UIComponent.h"
 #include "src/startup/FirebaseManager.h"
 
@@ -98,6 +99,20 @@ std::shared_ptr<audio::AudioBackend> OpenAudio(bool headless) {
   return std::make_shared<audio::NullAudioBackend>();
 }
 
+// The sources the Init scene left unset play through this run's backend: one for effects,
+// one for the looping music.
+void AttachAudioSources() {
+  auto* component = game::GameFramework::GetComponent<game::AudioComponent>();
+  if (component == nullptr)
+    return;
+  if (!component->m_sfxAudioSource)
+    component->m_sfxAudioSource = std::make_shared<audio::AudioSource>(g_audioBackend, "SFX");
+  if (!component->m_bgmAudioSource) {
+    component->m_bgmAudioSource = std::make_shared<audio::AudioSource>(g_audioBackend, "BGM");
+    component->m_bgmAudioSource->SetLoop(true);
+  }
+}
+
 void AttachRenderer(ui::UiSystem& ui, render::SdlRenderer& renderer) {
   ui.SetRenderer(&renderer);
   ui.SetTextMeasurer(renderer.CreateMeasurer());
@@ -129,6 +144,7 @@ int Run(const app::AppOptions& options) {
   RegisterScenes(engine.Scenes());
   if (engine.Scenes().LoadFirstScene("Init") == nullptr)
     return 1;
+  AttachAudioSources();
 
   long frame = 0;
   while (!g_stop && !engine.QuitRequested()) {
