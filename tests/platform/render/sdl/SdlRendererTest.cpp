@@ -318,3 +318,35 @@ TEST_F(DialogSceneTest, AScreenshotOfTheDialogIsWrittenAtTheCanvasSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlWindowTest, AWiderWindowLetterboxesTheCanvasAndMapsPointersIntoIt) {
+  render::SdlRenderer::Options options;
+  options.window = true;
+  std::string error;
+  auto renderer = render::SdlRenderer::Create(options, error);
+  if (!renderer)
+    GTEST_SKIP() << "no window with SDL's dummy video driver: " << error;
+  EXPECT_EQ(renderer->ViewportSize(), (render::Vector2{360, 640}));
+
+  SDL_SetWindowSize(renderer->Window(), 720, 640);
+  SDL_PumpEvents();
+  renderer->UpdateViewport();
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(renderer->Window()), &w, &h);
+  if (w != 720)
+    GTEST_SKIP() << "the dummy driver kept the old size";
+  // The 9:16 canvas keeps the full height, centred, with bars left and right.
+  EXPECT_EQ(renderer->ViewportSize(), (render::Vector2{360, 640}));
+  EXPECT_EQ(renderer->WindowToScreen(190, 630), (render::Vector2{10, 10}));
+
+  SDL_SetWindowSize(renderer->Window(), 720, 2560);
+  SDL_PumpEvents();
+  renderer->UpdateViewport();
+  EXPECT_EQ(renderer->ViewportSize(), (render::Vector2{720, 1280}));
+  EXPECT_EQ(renderer->WindowToScreen(0, 640 + 1280), (render::Vector2{0, 0}));
+}
+
+}  // namespace
