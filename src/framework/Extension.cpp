@@ -3,8 +3,12 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/GameObject.h"
+#include "platform/ui/TextLabel.h"
 #include "src/framework/CompositeFormat.h"
 #include "src/framework/GameTime.h"
+#include "src/framework/StringKeyCode.h"
+#include "src/framework/StyledText.h"
 
 namespace game {
 
@@ -198,6 +202,65 @@ std::string Extension::Translate(std::string_view key) {
   if (auto& lookup = Lookup(); lookup && key.starts_with("^"))
     return lookup(key);
   return std::string(key);
+}
+
+namespace {
+
+std::string JoinTranslated(const std::vector<std::string>& keys) {
+  std::string joined;
+  for (const auto& key : keys)
+    joined += Extension::Translate(key);
+  return joined;
+}
+
+StringKeyCode* KeyListOf(StyledText* label) {
+  if (!label || !label->IsAlive())
+    return nullptr;
+  return label->GetGameObject().GetComponent<StringKeyCode>();
+}
+
+}  // namespace
+
+void Extension::SetKey(ui::TextLabel* label, std::string_view key) {
+  if (label)
+    label->SetText(Translate(key));
+}
+
+void Extension::SetKey(ui::TextLabel* label, std::string_view key, std::vector<FormatArg> objects) {
+  if (label)
+    label->SetText(CompositeFormat::Format(Translate(key), objects));
+}
+
+void Extension::SetKeys(ui::TextLabel* label, const std::vector<std::string>& keys) {
+  if (label)
+    label->SetText(JoinTranslated(keys));
+}
+
+void Extension::SetKeys(ui::TextLabel* label, const std::vector<std::string>& keys,
+                        std::vector<FormatArg> objects) {
+  if (label)
+    label->SetText(CompositeFormat::Format(JoinTranslated(keys), objects));
+}
+
+void Extension::SetKey(StyledText* label, std::string_view key) {
+  if (auto* keyList = KeyListOf(label))
+    keyList->SetValue(std::string(key));
+}
+
+void Extension::SetKey(StyledText* label, std::string_view key, std::vector<FormatArg> objects) {
+  if (auto* keyList = KeyListOf(label))
+    keyList->SetValue(std::string(key), std::move(objects));
+}
+
+void Extension::SetKeys(StyledText* label, const std::vector<std::string>& keys) {
+  if (auto* keyList = KeyListOf(label))
+    keyList->SetValues(keys);
+}
+
+void Extension::SetKeys(StyledText* label, const std::vector<std::string>& keys,
+                        std::vector<FormatArg> objects) {
+  if (auto* keyList = KeyListOf(label))
+    keyList->SetValues(keys, std::move(objects));
 }
 
 }  // namespace game

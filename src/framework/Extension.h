@@ -9,7 +9,13 @@
 
 #include "src/framework/FormatArg.h"
 
+namespace ui {
+class TextLabel;
+}
+
 namespace game {
+
+class StyledText;
 
 // Text and number helpers every screen uses. The formats are part of the game's look;
 // the culture is English for every text (a "," groups thousands, "." is the point).
@@ -68,6 +74,21 @@ class Extension {
 
   // How a "^" key becomes text. Until localisation is wired in, keys read as themselves.
   using TextLookup = std::function<std::string(std::string_view key)>;
+
+  // A plain label shows the key translated when it begins with "^" (any other text as it
+  // stands), formatted with the arguments when given; SetKeys joins its keys first, so a
+  // format item may sit in any of them. A styled label hands the keys and arguments to the
+  // key list on its object, which translates and refreshes it; without one nothing happens.
+  static void SetKey(ui::TextLabel* label, std::string_view key);
+  static void SetKey(ui::TextLabel* label, std::string_view key, std::vector<FormatArg> objects);
+  static void SetKeys(ui::TextLabel* label, const std::vector<std::string>& keys);
+  static void SetKeys(ui::TextLabel* label, const std::vector<std::string>& keys,
+                      std::vector<FormatArg> objects);
+  static void SetKey(StyledText* label, std::string_view key);
+  static void SetKey(StyledText* label, std::string_view key, std::vector<FormatArg> objects);
+  static void SetKeys(StyledText* label, const std::vector<std::string>& keys);
+  static void SetKeys(StyledText* label, const std::vector<std::string>& keys,
+                      std::vector<FormatArg> objects);
   static void SetTextLookup(TextLookup lookup);
   static std::string Translate(std::string_view key);
 };

@@ -87,7 +87,6 @@ void I18N::FinishLoad(std::string_view text, bool loaded) {
     engine::Log::Error("[I18N] the language file \"" + _languageFileAddress +
                        "\" could not be loaded; texts show their keys");
   init(text);
-  m_isInit = true;
 }
 
 void I18N::init(std::string_view languageFileText) {
@@ -96,6 +95,7 @@ void I18N::init(std::string_view languageFileText) {
     engine::Log::Warning("[I18N] " + warning);
   _availableLangs = std::move(file.availableLangs);
   _langs = std::move(file.langs);
+  m_isInit = true;
   auto* engine = engine::Engine::TryCurrent();
   const bool japanese =
       engine && engine->GetDevice().Language() == engine::SystemLanguage::Japanese;
