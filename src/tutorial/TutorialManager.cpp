@@ -1,0 +1,32 @@
+#include "src/tutorial/TutorialManager.h"
+
+#include "src/network/PlayerDataController.h"
+
+namespace game {
+
+namespace {
+constexpr int32_t kTutorialCompleted = 4;
+}
+
+engine::Ref<TutorialManager> TutorialManager::s_instance;
+
+bool TutorialManager::IsInTutorial() {
+  const TutorialManager* manager = Instance();
+  return manager && manager->InTutorial;
+}
+
+bool TutorialManager::HasTutorialCheck() const {
+  return PlayerDataController::TutorialProgress() < kTutorialCompleted;
+}
+
+// Set with no check for an earlier manager: the latest one is the play scene's.
+void TutorialManager::Awake() {
+  s_instance = this;
+}
+
+void TutorialManager::OnDestroy() {
+  if (s_instance.SameAs(this))
+    s_instance.Reset();
+}
+
+}  // namespace game
