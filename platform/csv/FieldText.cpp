@@ -10,15 +10,15 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+}  // namespace
+
+std::string_view FieldText::TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front()))
     text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back()))
     text.remove_suffix(1);
   return text;
 }
-
-}  // namespace
 
 std::vector<std::string_view> FieldText::SplitAtEveryComma(std::string_view text) {
   std::vector<std::string_view> fields;

@@ -12,6 +12,8 @@ namespace csv {
 class FieldText {
  public:
   static std::vector<std::string_view> SplitAtEveryComma(std::string_view text);
+  // The text without leading and trailing white space (space, tab, CR, LF, VT, FF).
+  static std::string_view TrimBlanks(std::string_view text);
 
   // Optional white space, one optional sign, decimal digits, optional white space; nothing
   // else, and within the column's range.

@@ -2,27 +2,12 @@
 
 #include <string>
 
+#include "platform/csv/FieldText.h"
 #include "platform/csv/RecordCutter.h"
 #include "platform/engine/Log.h"
 #include "src/framework/DataTableBase.h"
 
 namespace game {
-
-namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 bool CsvDataRetriever::ParseData(DataTableBase& table, std::string_view dataContent) const {
   csv::RecordCutter cutter(dataContent);
@@ -40,7 +25,7 @@ bool CsvDataRetriever::ParseData(DataTableBase& table, std::string_view dataCont
       ++headers;
       continue;
     }
-    const std::string_view text = Trim(record.raw);
+    const std::string_view text = csv::FieldText::TrimBlanks(record.raw);
     if (!text.empty())
       table.AddDataRow(std::string(text));
   }
