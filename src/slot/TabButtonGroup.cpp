@@ -1,0 +1,1 @@
+#include "src/slot/TabButtonGroup.h"
