@@ -5,25 +5,11 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
+#include "src/framework/SaturatingMath.h"
 
 namespace game {
 
 namespace {
-
-// The header value comes from the network: keep the arithmetic defined for any int64.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum))
-    return sum;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-int64_t SaturatingSub(int64_t a, int64_t b) {
-  int64_t difference = 0;
-  if (!__builtin_sub_overflow(a, b, &difference))
-    return difference;
-  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
 
 int64_t DeviceUtcMs() {
   if (auto* engine = engine::Engine::TryCurrent())
@@ -67,15 +53,15 @@ int64_t ClampSeconds(int64_t seconds) {
 }  // namespace
 
 int64_t GameTime::Now() const {
-  return SaturatingAdd(DeviceUtcMs(), m_withServerDifferenceInMs);
+  return SaturatingMath::Add(DeviceUtcMs(), m_withServerDifferenceInMs);
 }
 
 int64_t GameTime::NowSec() const {
-  return SaturatingAdd(DeviceUtcMs() / 1000, m_withServerDifferenceInS);
+  return SaturatingMath::Add(DeviceUtcMs() / 1000, m_withServerDifferenceInS);
 }
 
 void GameTime::UpdateTimeDifference(int64_t serverTime) {
-  m_withServerDifferenceInMs = SaturatingSub(serverTime, DeviceUtcMs());
+  m_withServerDifferenceInMs = SaturatingMath::Subtract(serverTime, DeviceUtcMs());
   // C++ division truncates toward zero, as the offset in seconds must.
   m_withServerDifferenceInS = m_withServerDifferenceInMs / 1000;
 }

@@ -1,30 +1,10 @@
 #include "src/network/CoinManager.h"
 
-#include <limits>
-
 #include "platform/engine/GameObject.h"
+#include "src/framework/SaturatingMath.h"
 #include "src/network/PlayerDataController.h"
 
 namespace game {
-
-namespace {
-
-// Signed overflow is undefined: a sum past the type's range stays at its limit.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum))
-    return sum;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-int64_t SaturatingSubtract(int64_t a, int64_t b) {
-  int64_t difference = 0;
-  if (!__builtin_sub_overflow(a, b, &difference))
-    return difference;
-  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
-}  // namespace
 
 engine::Ref<CoinManager> CoinManager::s_instance;
 
@@ -42,7 +22,7 @@ void CoinManager::OnDestroy() {
 }
 
 void CoinManager::Get(int64_t amount) {
-  Store(SaturatingAdd(PlayerDataController::CoinCount(), amount));
+  Store(SaturatingMath::Add(PlayerDataController::CoinCount(), amount));
 }
 
 void CoinManager::Set(int64_t amount) {
@@ -50,7 +30,7 @@ void CoinManager::Set(int64_t amount) {
 }
 
 void CoinManager::Cost(int64_t amount) {
-  Store(SaturatingSubtract(PlayerDataController::CoinCount(), amount));
+  Store(SaturatingMath::Subtract(PlayerDataController::CoinCount(), amount));
 }
 
 void CoinManager::Store(int64_t balance) {
