@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/assets/BuiltinResources.h"
 #include "platform/assets/PrefabAsset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,6 +14,7 @@
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
 #include "src/framework/ResourceManager.h"
+#include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIPageBase.h"
 
 namespace game {
@@ -49,6 +51,9 @@ UIModule::UIModule() : m_uiComponent(GameFramework::GetComponent<UIComponent>())
   // The module never looks again, so a missing component means no dialog can open.
   if (!m_uiComponent)
     engine::Log::Error("UIModule: no UIComponent is registered; no dialog page can open");
+  else
+    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(),
+                                    m_uiComponent->PageFolderPath());
 
   std::weak_ptr<int> alive = m_alive;
   m_loadedCallbacks = std::make_shared<const LoadAssetCallbacks>(

@@ -1,0 +1,339 @@
+#include "src/framework/ui/AlertPopup.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/WaitAwaiter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/VisualCopy.h"
+#include "src/framework/AudioModule.h"
+#include "src/framework/EventArgs.h"
+#include "src/framework/EventModule.h"
+#include "src/framework/Extension.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameUtility.h"
+#include "src/framework/ui/PageText.h"
+#include "src/framework/ui/UIModule.h"
+
+namespace game {
+
+namespace {
+
+void RunGuarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    engine::Log::Error(std::string("AlertPopup: a button action threw: ") + error.what());
+  } catch (...) {
+    engine::Log::Error("AlertPopup: a button action threw");
+  }
+}
+
+// A new row from the row's template, under the first row's parent.
+template <typename Row>
+Row* CopyRow(const engine::Prefab& rowPrefab, Row& firstRow) {
+  engine::GameObject* parent = firstRow.GetGameObject().GetParent();
+  if (parent == nullptr || !rowPrefab.IsValid()) {
+    engine::Log::Error("AlertPopup: no template to add a row from");
+    return nullptr;
+  }
+  return engine::Instantiate(rowPrefab, *parent).template GetComponent<Row>();
+}
+
+}  // namespace
+
+AlertPopup::AlertPopup()
+    : UIPageAnimator(UIPageType::AlertPopup, UICloseMode::Hide, UIPauseMode::StayAndNotFocus) {}
+
+// ---- opening forms ----
+
+void AlertPopup::Open(const std::string& title, const std::string& explanation,
+                      const std::string& buttonDescription, std::function<void()> onButtonPressed) {
+  AlertPopupData data;
+  data.TitleKey = title;
+  data.ExplanationKey = explanation;
+  data.YesDescriptionKey = buttonDescription;
+  data.ConfirmAction = std::move(onButtonPressed);
+  data.AlertType = AlertPopupData::AlertPopupType::Simple;
+  OpenData(std::move(data));
+}
+
+void AlertPopup::OpenWithInfoAndItems(std::vector<std::string> infoKeys,
+                                      std::vector<std::string> itemImageKeys,
+                                      std::vector<std::string> amount, const std::string& title,
+                                      const std::string& explanation,
+                                      const std::string& buttonDescription,
+                                      std::function<void()> onButtonPressed) {
+  AlertPopupData data;
+  data.TitleKey = title;
+  data.ExplanationKey = explanation;
+  data.YesDescriptionKey = buttonDescription;
+  data.InfoKeys = std::move(infoKeys);
+  data.ItemImageKeys = std::move(itemImageKeys);
+  data.ItemAmount = std::move(amount);
+  data.ConfirmAction = std::move(onButtonPressed);
+  data.AlertType = AlertPopupData::AlertPopupType::WithItemAndInfo;
+  OpenData(std::move(data));
+}
+
+void AlertPopup::OpenWithInfoAndItems(const std::vector<ItemSchema>& items,
+                                      std::vector<std::string> infoKeys, const std::string& title,
+                                      const std::string& explanation,
+                                      const std::string& buttonDescription,
+                                      std::function<void()> onButtonPressed) {
+  if (items.empty())
+    return;
+  std::vector<std::string> icons;
+  std::vector<std::string> amounts;
+  for (const ItemSchema& item : items) {
+    icons.push_back(item.icon);
+    amounts.push_back(Extension::ToKMB(item.amount));
+  }
+  OpenWithInfoAndItems(std::move(infoKeys), std::move(icons), std::move(amounts), title,
+                       explanation, buttonDescription, std::move(onButtonPressed));
+}
+
+void AlertPopup::OpenWithCustomButtonsAndInfo(std::vector<std::string> infoKeys,
+                                              ui::Button* newButton, const std::string& title,
+                                              const std::string& explanation,
+                                              const std::string& buttonDescription,
+                                              std::function<void()> onButtonPressed,
+                                              std::function<void()> onCloseButtonPressed) {
+  AlertPopupData data;
+  data.TitleKey = title;
+  data.ExplanationKey = explanation;
+  data.YesDescriptionKey = buttonDescription;
+  data.InfoKeys = std::move(infoKeys);
+  data.ReplacedConfirmButton = newButton;
+  data.CancelAction = std::move(onCloseButtonPressed);
+  data.ConfirmAction = std::move(onButtonPressed);
+  data.AlertType = AlertPopupData::AlertPopupType::CustomButtons;
+  OpenData(std::move(data));
+}
+
+void AlertPopup::OpenData(AlertPopupData data) {
+  UIModule* module = GameCore::UI();
+  if (module == nullptr)
+    return;
+  if (IsShown() || !Pending().empty()) {
+    Pending().push_back(std::move(data));
+    return;
+  }
+  module->OpenUI(UIPageType::AlertPopup, std::move(data), true, UIPauseMode::StayAndNotFocus);
+}
+
+std::deque<AlertPopupData>& AlertPopup::Pending() {
+  static std::deque<AlertPopupData> s_pending;
+  return s_pending;
+}
+
+bool AlertPopup::IsShown() {
+  UIModule* module = GameCore::UI();
+  if (module == nullptr)
+    return false;
+  for (UIPageType type : module->OpenUITypes()) {
+    if (type == UIPageType::AlertPopup)
+      return true;
+  }
+  return false;
+}
+
+// The next box opens a frame after the last one closed, outside the stack's close step.
+engine::Task<void> AlertPopup::OpenNextPending() {
+  co_await engine::NextFrame();
+  UIModule* module = GameCore::UI();
+  if (module == nullptr || Pending().empty() || IsShown())
+    co_return;
+  AlertPopupData next = std::move(Pending().front());
+  Pending().pop_front();
+  module->OpenUI(UIPageType::AlertPopup, std::move(next), true, UIPauseMode::StayAndNotFocus);
+}
+
+// ---- page steps ----
+
+void AlertPopup::OnInit() {
+  _infoItemList.clear();
+  _itemList.clear();
+  if (_infoItemTemplate)
+    _infoItemList.push_back(_infoItemTemplate);
+  if (_itemTemplate)
+    _itemList.push_back(_itemTemplate);
+  if (ui::Button* confirm = _confirmButton.Get()) {
+    engine::Ref<AlertPopup> self(this);
+    confirm->onClick.Add([self] {
+      if (AlertPopup* page = self.Get())
+        page->OnButtonPressed();
+    });
+  }
+  UIPageAnimator::OnInit();
+}
+
+void AlertPopup::OnOpen(const std::any& data) {
+  const auto* alert = std::any_cast<AlertPopupData>(&data);
+  if (alert == nullptr) {
+    CloseUI();
+    return;
+  }
+  m_answered = false;
+  _buttonEvent.clear();
+  GameUtility::SetObjectActive(_itemGrid, false);
+  GameUtility::SetObjectActive(_confirmButton, true);
+  GameUtility::SetObjectActive(_closeButton, false);
+  switch (alert->AlertType) {
+    case AlertPopupData::AlertPopupType::Simple:
+      SetupTexts(*alert);
+      AddAction(alert->ConfirmAction);
+      break;
+    case AlertPopupData::AlertPopupType::WithItemAndInfo:
+      SetupTexts(*alert);
+      SetupInfoList(alert->InfoKeys);
+      SetupItems(*alert);
+      AddAction(alert->ConfirmAction);
+      break;
+    case AlertPopupData::AlertPopupType::CustomButtons:
+      SetupTexts(*alert);
+      SetupInfoList(alert->InfoKeys);
+      ReplaceConfirmButton(alert->ReplacedConfirmButton.Get());
+      SetupCloseButton(alert->CancelAction);
+      break;
+  }
+  if (EventModule* bus = GameCore::Event())
+    bus->Invoke(EventType::OpenedAlert, EventArgs::Empty());
+}
+
+void AlertPopup::OnClose() {
+  if (ui::Button* generated = _generatedButton.Get())
+    engine::Destroy(&generated->GetGameObject());
+  _generatedButton.Reset();
+  _buttonEvent.clear();
+  if (ui::Button* close = _closeButton.Get(); close != nullptr && m_closeListener != 0)
+    close->onClick.Remove(m_closeListener);
+  m_closeListener = 0;
+  m_cancelAction = nullptr;
+  if (!Pending().empty())
+    OpenNextPending().Forget();
+}
+
+void AlertPopup::OnButtonPressed() {
+  if (m_answered)
+    return;
+  m_answered = true;
+  const std::vector<std::function<void()>> actions = _buttonEvent;
+  for (const auto& action : actions)
+    RunGuarded(action);
+  if (AudioModule* audio = GameCore::Audio())
+    audio->PlaySFX(Enums::AudioClip::ButtonClick, false);
+  if (EventModule* bus = GameCore::Event())
+    bus->Invoke(EventType::CloseAlert, EventArgs::Empty());
+  CloseUI();
+}
+
+// ---- set-up ----
+
+void AlertPopup::SetupTexts(const AlertPopupData& data) {
+  PageText::SetKey(_titleText.Get(), data.TitleKey);
+  PageText::SetKey(_explanationText.Get(), data.ExplanationKey);
+  PageText::SetKey(_btnDescriptionText.Get(),
+                   data.YesDescriptionKey.empty() ? kDefaultButtonKey : data.YesDescriptionKey);
+  GameUtility::SetObjectActive(_infoList, false);
+  GameUtility::SetObjectActive(_itemGrid, false);
+}
+
+void AlertPopup::SetupInfoList(const std::optional<std::vector<std::string>>& infoKeys) {
+  if (!infoKeys || !_infoItemTemplate)
+    return;
+  while (_infoItemList.size() < infoKeys->size()) {
+    InfoListItem* row = CopyRow(_infoItemPrefab, *_infoItemTemplate);
+    if (row == nullptr)
+      break;
+    _infoItemList.emplace_back(row);
+  }
+  for (size_t i = 0; i < _infoItemList.size(); ++i) {
+    InfoListItem* row = _infoItemList[i].Get();
+    if (row == nullptr)
+      continue;
+    const bool used = i < infoKeys->size();
+    if (used)
+      row->SetKey((*infoKeys)[i]);
+    GameUtility::SetObjectActive(row, used);
+  }
+  GameUtility::SetObjectActive(_infoList, true);
+}
+
+void AlertPopup::SetupItems(const AlertPopupData& data) {
+  if (!data.ItemImageKeys || !_itemTemplate)
+    return;
+  const std::vector<std::string>& keys = *data.ItemImageKeys;
+  while (_itemList.size() < keys.size()) {
+    RewardItem* row = CopyRow(_itemPrefab, *_itemTemplate);
+    if (row == nullptr)
+      break;
+    _itemList.emplace_back(row);
+  }
+  for (size_t i = 0; i < _itemList.size(); ++i) {
+    RewardItem* row = _itemList[i].Get();
+    if (row == nullptr)
+      continue;
+    const bool used = i < keys.size();
+    if (used)
+      row->SetupItem(keys[i], i < data.ItemAmount.size() ? data.ItemAmount[i] : std::string(),
+                     true);
+    GameUtility::SetObjectActive(row, used);
+  }
+  GameUtility::SetObjectActive(_itemGrid, true);
+}
+
+void AlertPopup::AddAction(std::function<void()> action) {
+  if (action)
+    _buttonEvent.push_back(std::move(action));
+}
+
+// The copy looks like the given button; a click runs the given button's listeners, then
+// the confirm path.
+void AlertPopup::ReplaceConfirmButton(ui::Button* replacement) {
+  ui::Button* confirm = _confirmButton.Get();
+  GameUtility::SetObjectActive(confirm, false);
+  if (replacement == nullptr || confirm == nullptr ||
+      confirm->GetGameObject().GetParent() == nullptr)
+    return;
+  engine::GameObject& copy =
+      ui::VisualCopy::Copy(replacement->GetGameObject(), *confirm->GetGameObject().GetParent());
+  copy.SetActive(true);
+  auto& button = copy.AddComponent<ui::Button>();
+  _generatedButton = &button;
+  engine::Ref<ui::Button> original(replacement);
+  engine::Ref<ui::Button> confirmRef(confirm);
+  button.onClick.Add([original, confirmRef] {
+    if (ui::Button* given = original.Get())
+      given->onClick.Invoke();
+    if (ui::Button* own = confirmRef.Get())
+      own->onClick.Invoke();
+  });
+}
+
+void AlertPopup::SetupCloseButton(std::function<void()> cancelAction) {
+  ui::Button* close = _closeButton.Get();
+  if (close == nullptr)
+    return;
+  GameUtility::SetObjectActive(close, true);
+  m_cancelAction = std::move(cancelAction);
+  engine::Ref<AlertPopup> self(this);
+  m_closeListener = close->onClick.Add([self] {
+    if (AlertPopup* page = self.Get())
+      page->OnCloseButtonPressed();
+  });
+}
+
+void AlertPopup::OnCloseButtonPressed() {
+  if (m_answered)
+    return;
+  m_answered = true;
+  if (m_cancelAction)
+    RunGuarded(m_cancelAction);
+  CloseUI();
+}
+
+}  // namespace game

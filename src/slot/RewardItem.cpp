@@ -1,0 +1,42 @@
+#include "src/slot/RewardItem.h"
+
+#include <memory>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameUtility.h"
+#include "src/framework/SpriteLoader.h"
+
+namespace game {
+
+void RewardItem::SetupItem(const std::string& itemImageKey, const std::string& amount,
+                           bool showAmount) {
+  SetupItem(itemImageKey, amount, showAmount, false);
+}
+
+void RewardItem::SetupItem(const std::string& itemImageKey, const std::string& amount,
+                           bool showAmount, bool /*showDarkBg*/) {
+  m_requestedKey = itemImageKey;
+  const uint64_t request = ++m_request;
+  RequestSprite(itemImageKey, request);
+  if (ui::TextLabel* label = _itemAmount.Get())
+    label->text = amount;
+  GameUtility::SetObjectActive(_amountBG, showAmount);
+}
+
+void RewardItem::RequestSprite(const std::string& itemImageKey, uint64_t request) {
+  game::SpriteLoader* sprites = GameCore::SpriteLoader();
+  if (sprites == nullptr)
+    return;
+  engine::Ref<RewardItem> self(this);
+  sprites->TryGetSprite(itemImageKey,
+                        [self, request](std::shared_ptr<const render::Sprite> sprite) {
+                          RewardItem* badge = self.Get();
+                          if (badge == nullptr || badge->m_request != request)
+                            return;
+                          GameUtility::SetImage(badge->_itemIcon.Get(), std::move(sprite));
+                        });
+}
+
+}  // namespace game
