@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "src/framework/GameUtility.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +118,8 @@ TEST(GameUtility, SystemParamsReadZeroWithAWarningWhenNotSent) {
 TEST(GameUtility, DecodeImageKeyFollowsTheDeviceLanguage) {
   engine::TestRuntime runtime;
   EXPECT_EQ(GameUtility::DecodeImageKey("title"), "") << "tables not loaded";
-  const auto root = std::filesystem::temp_directory_path() / "qm-image-key-test";
+  const auto root =
+      std::filesystem::temp_directory_path() / ("qm-image-key-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
   std::ofstream(root / "image_key.csv")
       << "h\nh\nh\n1,title,title_en,title_jp\n2,title,second,second\n";

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "platform/assets/AssetCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -305,7 +307,8 @@ TEST_F(AssetCatalogueTest, ClearedLabelDownloadsAgainAndAdoptedCatalogueOutlives
 }
 
 TEST(ContentCache, RefusesMismatchesAndDropsCorruptedFiles) {
-  const fs::path dir = fs::temp_directory_path() / "qm-content-cache-test";
+  const fs::path dir =
+      fs::temp_directory_path() / ("qm-content-cache-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   assets::ContentCache cache(dir.string());
   const std::string bytes = "content";

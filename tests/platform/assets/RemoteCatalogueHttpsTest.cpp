@@ -1,5 +1,7 @@
 // The catalogue's remote side over real HTTPS on loopback: a local server with a key made at
 // test time serves the catalogue and the files; the client trusts it through normal CA checks.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -51,7 +53,9 @@ class RemoteCatalogueHttpsTest : public testing::Test {
   }
 
   void SetUp() override {
-    cache = fs::temp_directory_path() / "qm-remote-catalogue-https";
+    cache = fs::temp_directory_path() /
+            ("qm-remote-catalogue-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(cache);
     transport = std::make_shared<net::HttpClient>();
     assets::HttpRemoteSource::Options remoteOptions;
