@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/WaitAwaiter.h"
+#include "platform/tween/TweenManager.h"
+
 #include "platform/tween/Shortcuts.h"
 #include "src/framework/EventModule.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/SpriteLoader.h"
+#include "src/framework/ui/LoadingPanel.h"
+#include "src/framework/ui/UIModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/startup/FirebaseManager.h"
@@ -50,6 +55,119 @@ void UIController::OnDestroy() {
   }
   if (s_instance.SameAs(this))  // the sprite loader and the token refresh test for one
     s_instance.Reset();
+}
+
+LoadingPanel* UIController::Panel() const {
+  if (LoadingPanel* wired = _loadingPanel.Get())
+    return wired;
+  // The scene's page was destroyed (RemoveAllUIs): the page stack's current one.
+  UIModule* pages = GameCore::UI();
+  return pages ? dynamic_cast<LoadingPanel*>(pages->GetUI(UIPageType::LoadingUI)) : nullptr;
+}
+
+void UIController::SetTaskCount(int32_t count) {
+  m_taskCount = std::max(0, count);
+  if (LoadingPanel* panel = Panel())
+    panel->TaskCount = m_taskCount;
+}
+
+void UIController::SetupLoadingPanel(const std::string& str, bool isBlack, bool showProgressBar) {
+  WithdrawPendingClose();
+  SetTaskCount(m_taskCount + 1);
+  LoadingPanel::Open(str, isBlack, showProgressBar);
+  SetTaskCount(m_taskCount);  // a first opening may have made the page just now
+}
+
+void UIController::WithdrawPendingClose() {
+  ++m_closeGeneration;
+  if (!m_fading)
+    return;
+  m_fading = false;
+  // The reopened page sets its colours again; a fade still running would undo them.
+  if (LoadingPanel* panel = Panel()) {
+    if (auto* manager = tween::TweenManager::TryCurrent()) {
+      if (ui::Graphic* note = panel->_loadingText.Get())
+        manager->Kill(note);
+      if (ui::Graphic* back = panel->_blockPanel.Get())
+        manager->Kill(back);
+    }
+  }
+}
+
+void UIController::UpdateLoadingPanelProgressBar(float percent) {
+  if (LoadingPanel* panel = Panel())
+    panel->UpdateProgressBar(percent);
+}
+
+void UIController::SetupLoadingPanelProgressBarActive(bool isActive) {
+  if (LoadingPanel* panel = Panel())
+    panel->SetupProgressBarActive(isActive);
+}
+
+void UIController::CloseLoadingPanelNow() {
+  InnerCloseLoading();
+}
+
+void UIController::InnerCloseLoading() {
+  SetTaskCount(m_taskCount - 1);
+  if (m_taskCount != 0)
+    return;
+  ++m_closeGeneration;  // closed now: a pending fade has nothing left to close
+  m_fading = false;
+  CloseLoadingPage();
+}
+
+void UIController::CloseLoadingPage() {
+  if (UIModule* pages = GameCore::UI())
+    pages->CloseUI(UIPageType::LoadingUI, UICloseMode::Hide);
+}
+
+void UIController::CloseLoadingPanelAsync() {
+  InnerCloseLoadingAsync(this).Forget(*this);
+}
+
+engine::Task<void> UIController::CloseLoadingPanelAsyncTask() {
+  return InnerCloseLoadingAsync(this).BindTo(*this);
+}
+
+engine::Task<void> UIController::InnerCloseLoadingAsync(engine::Ref<UIController> self) {
+  self->SetTaskCount(self->m_taskCount - 1);
+  const uint64_t generation = ++self->m_closeGeneration;
+  co_await engine::Delay(kGraceMs);
+  if (!self || self->m_taskCount != 0 || self->m_closeGeneration != generation)
+    co_return;
+  LoadingPanel* panel = self->Panel();
+  engine::Task<void> fade = panel ? panel->GetCloseAnimationTask() : engine::Task<void>();
+  self->m_fading = true;
+  FadeThenClose(self, std::move(fade), generation).Forget(*self);
+}
+
+engine::Task<void> UIController::FadeThenClose(engine::Ref<UIController> self,
+                                               engine::Task<void> fade, uint64_t generation) {
+  if (fade.IsValid())
+    co_await fade;
+  if (!self || self->m_taskCount != 0 || self->m_closeGeneration != generation)
+    co_return;  // withdrawn by a request during the fade
+  self->m_fading = false;
+  CloseLoadingPage();
+}
+
+engine::Task<void> UIController::PollProgress(engine::Ref<UIController> self,
+                                              ProgressSource source) {
+  int32_t elapsedMs = 0;
+  while (self && source.running()) {
+    self->UpdateLoadingPanelProgressBar(source.percent());
+    if (elapsedMs >= kProgressLimitMs)
+      throw ProgressTimeout();
+    elapsedMs += kProgressPollMs;
+    co_await engine::Delay(kProgressPollMs);
+  }
+  if (!self)
+    co_return;
+  self->UpdateLoadingPanelProgressBar(100.0f);  // the bar clamps it to full
+  co_await engine::Delay(kProgressHideDelayMs);
+  if (self)
+    self->SetupLoadingPanelProgressBarActive(false);
 }
 
 void UIController::SwitchMainUINav(bool shouldOpen) {
@@ -187,6 +305,7 @@ void UIController::PlayItemRewardAnimation(int32_t itemId, engine::Ref<ui::RectT
   });
 }
 
+// The item records of the game-data model are not in yet: every item is unknown.
 std::string UIController::ItemIconKey(int32_t /*itemId*/) {
   return {};
 }

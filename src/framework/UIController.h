@@ -25,6 +25,8 @@
 
 namespace game {
 
+class LoadingPanel;
+
 // The "Game" scene's owner of the screen-wide interface around the dialog pages: the
 // counted loading overlay, the black transition, the map tab's build hint, reward flights,
 // the tab-swipe gate and the fallback sprites of failed loads.
@@ -49,6 +51,7 @@ class UIController : public BaseComponent {
   engine::Ref<TabButtonGroup> _tabButtonGroup;
   engine::Ref<RewardTweenUI> _rewardTweenUI;
   engine::Ref<ui::Image> _transitionImage;
+  engine::Ref<LoadingPanel> _loadingPanel;
   engine::Ref<game::SwipeHandler> SwipeHandler;
   std::shared_ptr<const render::Sprite> _failedImage;
   std::shared_ptr<const render::Sprite> _failedProfileSprite;
@@ -73,6 +76,27 @@ class UIController : public BaseComponent {
     return _failedProfileSprite;
   }
 
+  // Counted loading requests: the overlay stays while the count is above 0. A request
+  // during a pending close's grace time or fade withdraws that close.
+  void SetupLoadingPanel(const std::string& str, bool isBlack, bool showProgressBar);
+  void UpdateLoadingPanelProgressBar(float percent);
+  void SetupLoadingPanelProgressBarActive(bool isActive);
+  void CloseLoadingPanelNow();
+  void CloseLoadingPanelAsync();
+  // Completes after the grace time, once the close has been started (the fade is not awaited).
+  engine::Task<void> CloseLoadingPanelAsyncTask();
+  // Shows the operation's download progress until it is done; fails with ProgressTimeout
+  // after a minute of unfinished download.
+  template <typename T>
+  engine::Task<void> UpdateLoadingProgress(std::shared_ptr<assets::Operation<T>> handle) {
+    ProgressSource source;
+    source.running = [handle] { return handle && handle->IsValid() && !handle->IsDone(); };
+    source.percent = [handle] { return handle ? handle->GetDownloadStatus().Percent() : 0.0f; };
+    return PollProgress(this, std::move(source));
+  }
+  int32_t TaskCount() const { return m_taskCount; }
+  bool IsLoading() const { return m_taskCount > 0; }
+
   void SwitchMainUINav(bool shouldOpen);
   // Fades the transition image to opaque (isGo) or transparent black in transitionTime
   // seconds, then runs `action`; going out also hides the image.
@@ -90,12 +114,32 @@ class UIController : public BaseComponent {
   void OnDestroy() override;
 
  private:
+  struct ProgressSource {
+    std::function<bool()> running;
+    std::function<float()> percent;
+  };
+
+  LoadingPanel* Panel() const;
+  void SetTaskCount(int32_t count);
+  void InnerCloseLoading();
+  void WithdrawPendingClose();
+  static engine::Task<void> InnerCloseLoadingAsync(engine::Ref<UIController> self);
+  static engine::Task<void> FadeThenClose(engine::Ref<UIController> self, engine::Task<void> fade,
+                                          uint64_t generation);
+  static engine::Task<void> PollProgress(engine::Ref<UIController> self, ProgressSource source);
+  static void CloseLoadingPage();
   void DisableSwipeOnOpenPopup(const EventArgs& args);
   void EnableSwipeOnClosePopup(const EventArgs& args);
   bool MayAnnounceBuildHint() const;
   static std::string ItemIconKey(int32_t itemId);
   ui::RectTransform* CounterOf(bool coins, bool isTopUI) const;
   static void ShowFlight(engine::Ref<UIController> self, RewardData data);
+
+  // Kept here rather than only on the page: RemoveAllUIs may destroy the page. Mirrored
+  // into the page's TaskCount.
+  int32_t m_taskCount = 0;
+  uint64_t m_closeGeneration = 0;  // a new request or close makes older pending closes stale
+  bool m_fading = false;
 
   static engine::Ref<UIController> s_instance;
 };
