@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+// Item ids that mirror a balance.
+enum class ItemType : int32_t { Coin = 1, Spin = 2 };
+
+}  // namespace game
