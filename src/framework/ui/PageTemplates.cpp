@@ -136,6 +136,7 @@ void BuildAlertPopup(engine::GameObject& root) {
   BuildInfoListItem(firstInfo);
   page._infoItemTemplate = firstInfo.GetComponent<game::InfoListItem>();
   page._infoItemPrefab = PageTemplates::InfoListItem();
+  page._infoList = &infoList;
   infoList.SetActive(false);
 
   engine::GameObject& grid = Node(box, "ItemGrid", {0, -60}, {280, 90});
@@ -147,6 +148,7 @@ void BuildAlertPopup(engine::GameObject& root) {
   BuildRewardItem(firstItem);
   page._itemTemplate = firstItem.GetComponent<game::RewardItem>();
   page._itemPrefab = PageTemplates::RewardItem();
+  page._itemGrid = &grid;
   grid.SetActive(false);
 
   ui::TextLabel* caption = nullptr;
