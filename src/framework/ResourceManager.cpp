@@ -24,6 +24,10 @@ ResourceManager::ResourceManager(assets::BuiltinResources& resources,
 }
 
 ResourceManager::~ResourceManager() {
+  for (const auto& weak : m_inFlight) {
+    if (auto record = weak.lock())
+      record->ReleaseAsset();
+  }
   if (ActiveManager() == this)
     ActiveManager() = m_previousActive;
 }
@@ -58,6 +62,7 @@ void ResourceManager::LoadFromCatalogue(const std::string& assetName,
   auto record = std::make_shared<LoadCatalogAssetData>(assetName, std::move(callbacks),
                                                        std::move(userData), std::move(handle));
   m_loadedAssets[assetName] = record;
+  TrackInFlight(record);
   record->Watch();
 }
 
@@ -75,7 +80,13 @@ void ResourceManager::LoadFromResources(const std::string& assetName,
   auto record = std::make_shared<LoadAssetData>(
       assetName, std::move(callbacks), std::move(userData), std::move(request), m_resources);
   m_loadedAssets[assetName] = record;
+  TrackInFlight(record);
   record->Watch();
+}
+
+void ResourceManager::TrackInFlight(const std::shared_ptr<LoadData>& record) {
+  std::erase_if(m_inFlight, [](const auto& weak) { return weak.expired(); });
+  m_inFlight.push_back(record);
 }
 
 void ResourceManager::UnloadAsset(const std::string& assetName) {

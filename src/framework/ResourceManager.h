@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetCatalogue.h"
@@ -71,7 +72,12 @@ class ResourceManager {
 
   assets::BuiltinResources& m_resources;
   std::shared_ptr<assets::AssetCatalogue> m_catalogue;
+  void TrackInFlight(const std::shared_ptr<LoadData>& record);
+
   std::map<std::string, std::shared_ptr<LoadData>> m_loadedAssets;
+  // Every record whose load may still be answering, replaced ones included: a record keeps
+  // itself alive through its handle's subscription, so shutdown releases them to break that.
+  std::vector<std::weak_ptr<LoadData>> m_inFlight;
   ResourceManager* m_previousActive = nullptr;
 };
 
