@@ -13,6 +13,7 @@
 #include "src/framework/SpriteLoader.h"
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/UIModule.h"
+#include "src/network/GameDataModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/startup/FirebaseManager.h"
@@ -305,9 +306,13 @@ void UIController::PlayItemRewardAnimation(int32_t itemId, engine::Ref<ui::RectT
   });
 }
 
-// The item records of the game-data model are not in yet: every item is unknown.
-std::string UIController::ItemIconKey(int32_t /*itemId*/) {
-  return {};
+std::string UIController::ItemIconKey(int32_t itemId) {
+  const GameDataModule* data = GameCore::GameData();
+  if (data == nullptr || !data->CheckItemExist(itemId) || !data->ItemDatas())
+    return {};
+  const auto& items = *data->ItemDatas();
+  const auto found = items.find(itemId);
+  return found != items.end() && found->second ? found->second->icon : std::string();
 }
 
 void UIController::ShowFlight(engine::Ref<UIController> self, RewardData data) {

@@ -24,6 +24,7 @@
 #include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
+#include "src/network/GameDataModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/startup/FirebaseManager.h"
@@ -368,6 +369,7 @@ TEST_F(UIControllerTest, ItemFlightsLandOnTheCounterOfTheirItem) {
 }
 
 TEST_F(UIControllerTest, AnItemMissingFromTheModelFliesWithTheFallbackOfTheEmptyKey) {
+  ASSERT_FALSE(game::GameCore::GameData()->CheckItemExist(77));
   std::shared_ptr<const render::Sprite> shown;
   controller->PlayItemRewardAnimation(77, nullptr, nullptr, true);
   runtime.StepFrames(2);
