@@ -1,5 +1,7 @@
 #include "tests/network/gamedata/GameDataFixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -82,7 +84,8 @@ GameDataFixture::~GameDataFixture() {
 void GameDataFixture::LoadTables(const TableTexts& texts) {
   tables = std::make_unique<TableHolder>();
   tables->root = std::filesystem::temp_directory_path() /
-                 ("gamedata-tables-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                 ("gamedata-tables-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<uintptr_t>(this)));
   std::filesystem::create_directories(tables->root);
   const std::pair<const char*, const std::string*> files[] = {
       {"portraits", &texts.portraits},
