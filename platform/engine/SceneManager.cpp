@@ -138,8 +138,10 @@ Scene* SceneManager::Activate(const std::string& name, LoadSceneMode mode, bool 
 }
 
 void SceneManager::Unload(Scene& scene) {
-  for (GameObject* root : scene.GetRootGameObjects())
-    m_engine.DestroyImmediate(*root);
+  // Every root, dead ones included: a root destroyed earlier this frame is not reaped yet and
+  // would otherwise be freed with the scene, its calls lost and its components left registered.
+  while (!scene.m_roots.empty())
+    m_engine.DestroyImmediate(*scene.m_roots.front());
   scene.m_loaded = false;
   sceneUnloaded.Invoke(scene);
   if (m_active == &scene)

@@ -95,6 +95,45 @@ TEST_F(SceneManagerTest, SingleModeReplacesEveryScenButThePersistentOne) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Init", "Game"}));
 }
 
+TEST_F(SceneManagerTest, RootDestroyedInTheFrameOfItsSceneUnloadIsStillTornDownInOrder) {
+  struct Case {
+    const char* name;
+    bool singleLoad;  // unloaded by a single-mode load instead of an unload request
+  };
+  const Case cases[] = {{"unload request", false}, {"single-mode load", true}};
+  for (const Case& c : cases) {
+    Journal log;
+    engine::TestRuntime local;
+    engine::SceneManager& manager = local.GetEngine().Scenes();
+    for (const char* name : {"Init", "Home", "Game"}) {
+      manager.Register(name, [&log, name](engine::Scene& scene) {
+        scene.CreateGameObject(std::string(name) + "Root")
+            .AddComponent<enginetest::Recorder>(log, name);
+      });
+    }
+    manager.sceneUnloaded.Add(
+        [&log](engine::Scene& scene) { log.push_back("unloaded " + scene.GetName()); });
+    manager.LoadFirstScene("Init");
+    manager.LoadSceneAsync("Home");
+    local.StepFrames(3);
+    log.clear();
+
+    if (c.singleLoad) {
+      manager.LoadSceneAsync("Game", LoadSceneMode::Single);
+      local.StepFrames(1);  // half loaded; it activates, unloading Home, in the next frame
+    } else {
+      manager.UnloadSceneAsync("Home");
+    }
+    // The root is doomed by work pumped earlier in the same frame as the unload.
+    engine::Ref<engine::GameObject> homeRoot(engine::GameObject::Find("HomeRoot"));
+    local.GetEngine().MainThread().Post([homeRoot] { engine::Destroy(homeRoot.Get()); });
+    local.StepFrames(2);
+    std::erase_if(log, [](const std::string& entry) { return entry.rfind("Game.", 0) == 0; });
+    EXPECT_EQ(log, (Journal{"Home.OnDisable", "Home.OnDestroy", "unloaded Home"})) << c.name;
+    EXPECT_EQ(local.GetEngine().LiveComponentCount(), c.singleLoad ? 2u : 1u) << c.name;
+  }
+}
+
 TEST_F(SceneManagerTest, UnknownSceneFailsAtOnceWithALoggedError) {
   engine::LogCapture log;
   auto load = scenes.LoadSceneAsync("Nowhere");
