@@ -101,10 +101,17 @@ void Engine::RemovePhaseHook(HookId id) {
   std::erase_if(m_hooks, [id](const Hook& hook) { return hook.id == id; });
 }
 
+bool Engine::HasHook(HookId id) const {
+  return std::any_of(m_hooks.begin(), m_hooks.end(),
+                     [id](const Hook& hook) { return hook.id == id; });
+}
+
 void Engine::RunHooks(FramePhase phase) {
+  // Run copies, so a hook may remove itself; skip ones removed during the walk, whose owners
+  // may be gone.
   const auto snapshot = m_hooks;
   for (const auto& hook : snapshot) {
-    if (hook.phase != phase)
+    if (hook.phase != phase || !HasHook(hook.id))
       continue;
     try {
       hook.run();

@@ -87,6 +87,7 @@ class Engine {
   void RunFixedUpdates();
   void RunUpdates(void (Component::*hook)());
   void RunHooks(FramePhase phase);
+  bool HasHook(HookId id) const;
   void Reap();
   void ReapObject(Object& object);
   void NotifyDestroyed(GameObject& object);

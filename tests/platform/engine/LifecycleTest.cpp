@@ -217,6 +217,23 @@ TEST_F(LifecycleTest, ApplicationPauseReachesActiveComponentsOnly) {
   EXPECT_EQ(journal, (Journal{"a.Pause", "a.Resume"}));
 }
 
+TEST_F(LifecycleTest, PhaseHookRemovedDuringTheWalkIsNotCalledAgain) {
+  engine::Engine& engine = runtime.GetEngine();
+  engine::Engine::HookId removed = 0;
+  engine::Engine::HookId selfRemoving = 0;
+  engine.AddPhaseHook(engine::FramePhase::Pump, [&] {
+    journal.push_back("remover");
+    engine.RemovePhaseHook(removed);  // e.g. the destructor of the layer that owns it
+  });
+  removed = engine.AddPhaseHook(engine::FramePhase::Pump, [&] { journal.push_back("removed"); });
+  selfRemoving = engine.AddPhaseHook(engine::FramePhase::Pump, [&] {
+    journal.push_back("self");
+    engine.RemovePhaseHook(selfRemoving);
+  });
+  runtime.StepFrames(2);
+  EXPECT_EQ(journal, (Journal{"remover", "self", "remover"}));
+}
+
 TEST_F(LifecycleTest, ComponentLookupsByExactAndBaseTypeAndFindByNameOrPath) {
   struct Base : engine::Component {};
   struct Derived : Base {};
