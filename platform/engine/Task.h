@@ -30,8 +30,12 @@ struct FinalAwaiter {
   template <typename Promise>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> handle) noexcept {
     auto& promise = handle.promise();
-    if (promise.continuation)
+    if (promise.continuation) {
+      // The parent may have been cancelled or lost its owner during this task's last step.
+      if (promise.parent != nullptr && !promise.parent->ChainAlive())
+        return std::noop_coroutine();
       return promise.continuation;
+    }
     if (promise.detached) {
       if (promise.error)
         ReportForgottenFailure(promise.error);
@@ -47,6 +51,12 @@ struct FinalAwaiter {
 struct TaskPromiseCommon : PromiseBase {
   std::coroutine_handle<> continuation;
   std::exception_ptr error;
+  bool* frameGone = nullptr;  // the awaiter's flag, set when this frame is destroyed under it
+
+  ~TaskPromiseCommon() {
+    if (frameGone != nullptr)
+      *frameGone = true;
+  }
 
   std::suspend_never initial_suspend() noexcept { return {}; }
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -168,10 +178,15 @@ class [[nodiscard]] Task {
     Awaiter(const Awaiter&) = delete;
     Awaiter& operator=(const Awaiter&) = delete;
     ~Awaiter() {
-      // The awaiting frame died before the child finished: unhook it from the child.
-      if (m_suspended && m_handle && !m_handle.done()) {
-        m_handle.promise().continuation = {};
-        m_handle.promise().parent = nullptr;
+      // The awaiting frame died before the child finished: unhook it from the child,
+      // unless the child's frame is already gone.
+      if (!m_suspended || m_childGone || !m_handle)
+        return;
+      auto& promise = m_handle.promise();
+      promise.frameGone = nullptr;
+      if (!m_handle.done()) {
+        promise.continuation = {};
+        promise.parent = nullptr;
       }
     }
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
@@ -180,6 +195,7 @@ class [[nodiscard]] Task {
       assert(!m_handle.promise().continuation && "a task can be awaited once");
       m_handle.promise().continuation = awaiting;
       m_handle.promise().parent = detail::PromiseOf(awaiting);
+      m_handle.promise().frameGone = &m_childGone;
       m_suspended = true;
     }
     T await_resume() {
@@ -189,6 +205,7 @@ class [[nodiscard]] Task {
       auto& promise = m_handle.promise();
       promise.continuation = {};
       promise.parent = nullptr;
+      promise.frameGone = nullptr;
       if (promise.error)
         std::rethrow_exception(promise.error);
       if constexpr (!std::is_void_v<T>)
@@ -198,6 +215,7 @@ class [[nodiscard]] Task {
    private:
     Handle m_handle;
     bool m_suspended = false;
+    bool m_childGone = false;
   };
 
   Awaiter operator co_await() const& noexcept { return Awaiter(m_handle); }

@@ -233,4 +233,44 @@ TEST_F(TaskTest, AwaitingFrameDestroyedFirstLeavesTheAwaitedTaskRunnable) {
   EXPECT_FALSE(resumed);
 }
 
+TEST_F(TaskTest, AwaitedTaskDestroyedFirstLeavesTheAwaitingFrameSafeToDestroy) {
+  int ticks = 0;
+  bool resumed = false;
+  Task<> member = Ticker(&ticks);
+  Task<> waiter = AwaitMember(&member, &resumed);
+  runtime.Step(100);
+  member = Task<>();  // the awaited frame goes while the waiter still hangs on it
+  runtime.Step(300);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(resumed);
+  waiter = Task<>();
+  EXPECT_EQ(runtime.GetEngine().GetScheduler().PendingWaits(), 0u);
+}
+
+Task<> FinishAfterAFrame(std::function<void()> lastStep) {
+  co_await engine::NextFrame();
+  lastStep();
+}
+
+Task<> AwaitFinisher(std::function<void()> lastStep, bool* resumed) {
+  co_await FinishAfterAFrame(lastStep);
+  *resumed = true;
+}
+
+TEST_F(TaskTest, ParentStoppedByItsChildsLastStepIsNotResumedWhenTheChildEnds) {
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("S");
+  engine::GameObject& owner = scene.CreateGameObject("Owner");
+  bool ownedResumed = false;
+  AwaitFinisher([&owner] { engine::Destroy(owner); }, &ownedResumed).Forget(owner);
+
+  bool cancelledResumed = false;
+  Task<> cancelled;
+  cancelled = AwaitFinisher([&cancelled] { cancelled.Cancel(); }, &cancelledResumed);
+
+  runtime.StepFrames(3);
+  EXPECT_FALSE(ownedResumed) << "its owner was destroyed while it waited on the child";
+  EXPECT_FALSE(cancelledResumed) << "it was cancelled while it waited on the child";
+  EXPECT_EQ(runtime.GetEngine().GetScheduler().ForgottenCount(), 0u);
+}
+
 }  // namespace
