@@ -75,7 +75,7 @@ class RecordingPage : public game::UIPageAnimator {
   bool CanCloseFromBackground() override { return allowBackgroundClose; }
 };
 
-struct PageSpec {
+struct PageShape {
   game::UIPageType type;
   game::UIPauseMode pauseMode = game::UIPauseMode::Hide;
   game::UICloseMode closeMode = game::UICloseMode::Hide;
@@ -131,17 +131,17 @@ class DialogFixture : public ::testing::Test {
   bool BlockPanelDimmed() { return BlockPanel().color.a > 0.0f; }
 
   // A template under "UI/<type name>" holding a RecordingPage.
-  static void RegisterPage(const PageSpec& spec) {
-    const std::string name(game::NameOf(spec.type));
-    engine::Prefab prefab(name, [spec](engine::GameObject& root) { BuildPage(root, spec); });
+  static void RegisterPage(const PageShape& shape) {
+    const std::string name(game::NameOf(shape.type));
+    engine::Prefab prefab(name, [shape](engine::GameObject& root) { BuildPage(root, shape); });
     assets::BuiltinResources::Current().RegisterPrefab("UI/" + name, prefab);
   }
 
-  static void BuildPage(engine::GameObject& root, const PageSpec& spec) {
-    root.SetName(std::string(game::NameOf(spec.type)));
+  static void BuildPage(engine::GameObject& root, const PageShape& shape) {
+    root.SetName(std::string(game::NameOf(shape.type)));
     ui::RectOf(root).Stretch();
-    auto& page = root.AddComponent<RecordingPage>(spec.type, spec.closeMode, spec.pauseMode);
-    if (spec.backgroundButton) {
+    auto& page = root.AddComponent<RecordingPage>(shape.type, shape.closeMode, shape.pauseMode);
+    if (shape.backgroundButton) {
       engine::GameObject& background = ui::CreateUiObject(root, "Background");
       ui::RectOf(background).Stretch();
       background.AddComponent<ui::Image>();
@@ -150,9 +150,9 @@ class DialogFixture : public ::testing::Test {
       ui::RectOf(box).sizeDelta = {200, 120};
       box.AddComponent<ui::Image>();
     }
-    if (spec.animated) {
+    if (shape.animated) {
       auto controller = std::make_shared<ui::AnimatorController>("Page");
-      controller->AddState({"Open", spec.openSeconds, false, {}, ""});
+      controller->AddState({"Open", shape.openSeconds, false, {}, ""});
       controller->AddState({"Close", 0.3f, false, {}, ""});
       root.AddComponent<ui::Animator>().controller = controller;
     }
