@@ -15,7 +15,7 @@ std::vector<GraphicRaycaster::Hit> GraphicRaycaster::RaycastAll(Vector2 screenPo
   std::vector<Hit> hits;
   for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
     if (Hits(*it, screenPoint))
-      hits.push_back({it->object, it->camera});
+      hits.push_back({it->object, it->camera.Get()});
   }
   return hits;
 }
@@ -24,7 +24,7 @@ engine::GameObject* GraphicRaycaster::Raycast(Vector2 screenPoint, const Camera*
   for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
     if (Hits(*it, screenPoint)) {
       if (camera != nullptr)
-        *camera = it->camera;
+        *camera = it->camera.Get();
       return it->object;
     }
   }

@@ -21,7 +21,7 @@ class GraphicRaycaster {
     UiRect rect;
     UiRect clip;
     bool clipped = false;
-    const Camera* camera = nullptr;
+    engine::Ref<const Camera> camera;  // kept past the frame that drew it
   };
   struct Hit {
     engine::GameObject* object;

@@ -54,10 +54,9 @@ std::string InputField::Filter(const std::string& text, size_t existingCodePoint
 }
 
 void InputField::Replace(const std::string& text, bool notify) {
-  m_text.clear();
-  const std::string filtered = Filter(text, 0);
+  std::string filtered = Filter(text, 0);
   const bool changed = filtered != m_text;
-  m_text = filtered;
+  m_text = std::move(filtered);
   UpdateLabel();
   if (notify && changed)
     onValueChanged.Invoke(m_text);

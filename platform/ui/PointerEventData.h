@@ -19,7 +19,7 @@ struct PointerEventData {
   engine::Ref<engine::GameObject> rawPointerPress;  // the object hit at the press
   engine::Ref<engine::GameObject> pointerDrag;      // the object that receives drags
   engine::Ref<engine::GameObject> pointerCurrentRaycast;
-  const Camera* pressEventCamera = nullptr;
+  engine::Ref<const Camera> pressEventCamera;
   bool dragging = false;
   bool eligibleForClick = false;
   bool useDragThreshold = true;

@@ -112,7 +112,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   if (!IsActiveAndEnabled() || content.Get() == nullptr)
     return;
   const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
-      ViewRect(), eventData.position, eventData.pressEventCamera);
+      ViewRect(), eventData.position, eventData.pressEventCamera.Get());
   m_pointerStartLocal = local.value_or(Vector2{});
   m_contentStartPosition = content->anchoredPosition;
   m_dragging = true;
@@ -122,7 +122,7 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
   if (!m_dragging || !IsActiveAndEnabled() || content.Get() == nullptr)
     return;
   const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
-      ViewRect(), eventData.position, eventData.pressEventCamera);
+      ViewRect(), eventData.position, eventData.pressEventCamera.Get());
   if (!local)
     return;
   Vector2 position = m_contentStartPosition + (*local - m_pointerStartLocal);

@@ -57,7 +57,7 @@ void Slider::UpdateVisuals() {
 void Slider::UpdateFromPointer(const PointerEventData& eventData) {
   RectTransform& area = RectOf(GetGameObject());
   const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
-      area, eventData.position, eventData.pressEventCamera);
+      area, eventData.position, eventData.pressEventCamera.Get());
   if (!local)
     return;
   const int axis = AxisIndex();

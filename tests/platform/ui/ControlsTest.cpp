@@ -138,6 +138,27 @@ TEST_F(ControlsTest, ContentTypesFilterTypedText) {
   EXPECT_EQ(field.GetText(), "onetwo");  // single line
 }
 
+TEST_F(ControlsTest, SetTextNotifiesExactlyWhenTheTextChanges) {
+  struct Case {
+    const char* before;
+    const char* after;
+    bool notifies;
+  };
+  const Case cases[] = {
+      {"abc", "", true},  // clearing is a change
+      {"abc", "abd", true}, {"", "x", true}, {"abc", "abc", false}, {"", "", false},
+  };
+  ui::InputField& field = MakeField("Name", {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+    field.SetTextWithoutNotify(c.before);
+    changed.clear();
+    field.SetText(c.after);
+    EXPECT_EQ(field.GetText(), c.after);
+    EXPECT_EQ(changed, c.notifies ? std::vector<std::string>{c.after} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(ControlsTest, SliderFollowsThePointerAndMovesItsFill) {
   engine::GameObject& object = Box(canvasObject, "Volume", {}, {200, 20});
   auto& slider = object.AddComponent<ui::Slider>();

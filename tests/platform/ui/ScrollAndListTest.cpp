@@ -75,6 +75,26 @@ TEST_F(ScrollAndListTest, ElasticEdgeStretchesLessThanTheDragAndSettlesBack) {
   EXPECT_NEAR(scroll.content->anchoredPosition.y, 600.0f, 1e-3f);
 }
 
+TEST_F(ScrollAndListTest, DragGoesOnWhenTheEventCameraIsDestroyedWhileThePointerIsDown) {
+  engine::GameObject& cameraObject = scene.CreateGameObject("UICamera");
+  canvas.renderMode = ui::RenderMode::ScreenSpaceCamera;
+  canvas.worldCamera = &cameraObject.AddComponent<ui::Camera>();
+  auto& scroll = MakeScroll<ui::ScrollRect>(2000);
+  scroll.inertia = false;
+  runtime.StepFrames(1);  // drawn, so the press finds the view
+  input.PressAt({180, 300});
+  engine::Destroy(cameraObject);
+  runtime.StepFrames(2);  // reaped while the finger is still down
+
+  // Past the threshold the drag begins; the next 50 px move the content as the finger does.
+  ui.Events().QueuePointerMove(ui::TestInput::kPointerId, {180, 350});
+  runtime.StepFrames(1);
+  ui.Events().QueuePointerMove(ui::TestInput::kPointerId, {180, 400});
+  runtime.StepFrames(1);
+  EXPECT_NEAR(scroll.content->anchoredPosition.y, 50.0f, 1e-3f);
+  input.Release();
+}
+
 TEST_F(ScrollAndListTest, RecyclingListCreatesOnlyVisibleRowsAndReusesThemWhileScrolling) {
   auto& list = MakeScroll<ui::RecyclingListView>(0);
   list.RegisterTemplate(engine::Prefab("Row", [](engine::GameObject& root) {
