@@ -118,11 +118,23 @@ void AlertPopup::OpenData(AlertPopupData data) {
   UIModule* module = GameCore::UI();
   if (module == nullptr)
     return;
-  if (IsShown() || !Pending().empty()) {
+  if (IsBusy() || !Pending().empty()) {
     Pending().push_back(std::move(data));
+    if (!IsBusy())  // no box up to drain the queue when it closes
+      OpenNextPending().Forget();
     return;
   }
-  module->OpenUI(UIPageType::AlertPopup, std::move(data), true, UIPauseMode::StayAndNotFocus);
+  Request(*module, std::move(data));
+}
+
+void AlertPopup::Request(UIModule& module, AlertPopupData data) {
+  Requested() = true;
+  module.OpenUI(UIPageType::AlertPopup, std::move(data), true, UIPauseMode::StayAndNotFocus);
+}
+
+bool& AlertPopup::Requested() {
+  static bool s_requested = false;
+  return s_requested;
 }
 
 std::deque<AlertPopupData>& AlertPopup::Pending() {
@@ -145,11 +157,11 @@ bool AlertPopup::IsShown() {
 engine::Task<void> AlertPopup::OpenNextPending() {
   co_await engine::NextFrame();
   UIModule* module = GameCore::UI();
-  if (module == nullptr || Pending().empty() || IsShown())
+  if (module == nullptr || Pending().empty() || IsBusy())
     co_return;
   AlertPopupData next = std::move(Pending().front());
   Pending().pop_front();
-  module->OpenUI(UIPageType::AlertPopup, std::move(next), true, UIPauseMode::StayAndNotFocus);
+  Request(*module, std::move(next));
 }
 
 // ---- page steps ----
@@ -172,6 +184,7 @@ void AlertPopup::OnInit() {
 }
 
 void AlertPopup::OnOpen(const std::any& data) {
+  Requested() = false;
   const auto* alert = std::any_cast<AlertPopupData>(&data);
   if (alert == nullptr) {
     CloseUI();
@@ -213,6 +226,13 @@ void AlertPopup::OnClose() {
     close->onClick.Remove(m_closeListener);
   m_closeListener = 0;
   m_cancelAction = nullptr;
+  if (!Pending().empty())
+    OpenNextPending().Forget();
+}
+
+// A box that goes with its scene is never closed; the queue must not wait for it.
+void AlertPopup::OnDestroy() {
+  UIPageAnimator::OnDestroy();
   if (!Pending().empty())
     OpenNextPending().Forget();
 }

@@ -23,6 +23,8 @@ class TextLabel;
 
 namespace game {
 
+class UIModule;
+
 // The message box (UIPageType::AlertPopup): title, explanation, one confirm button, and
 // optionally info lines, reward badges, or a replacing button with a close button.
 // A box asked for while one is up opens once that one has closed, so every box gets its
@@ -69,7 +71,10 @@ class AlertPopup : public UIPageAnimator {
   // Opens the box with this data, or queues it behind the box now shown.
   static void OpenData(AlertPopupData data);
   static size_t PendingCount() { return Pending().size(); }
-  static void ClearPending() { Pending().clear(); }
+  static void ClearPending() {
+    Pending().clear();
+    Requested() = false;
+  }
 
   // The confirm button's click.
   void OnButtonPressed();
@@ -82,10 +87,16 @@ class AlertPopup : public UIPageAnimator {
   void OnInit() override;
   void OnOpen(const std::any& data) override;
   void OnClose() override;
+  void OnDestroy() override;
 
  private:
   static std::deque<AlertPopupData>& Pending();
+  // A box was asked of the page stack and has not reached OnOpen yet (its template may
+  // still be loading).
+  static bool& Requested();
   static bool IsShown();
+  static bool IsBusy() { return IsShown() || Requested(); }
+  static void Request(UIModule& module, AlertPopupData data);
   static engine::Task<void> OpenNextPending();
 
   void SetupTexts(const AlertPopupData& data);

@@ -98,6 +98,40 @@ TEST_F(MessageBoxTest, ABoxAskedForWhileOneIsUpOpensAfterItAndBothGetTheirAnswer
   EXPECT_EQ(Module().OpenUICount(), 0);
 }
 
+TEST_F(MessageBoxTest, TwoBoxesAskedForBeforeTheFirstHasLoadedBothGetTheirAnswer) {
+  std::vector<std::string> answers;
+  AlertPopup::Open("^first", "", "", [&] { answers.push_back("first"); });
+  AlertPopup::Open("^second", "", "", [&] { answers.push_back("second"); });
+  Settle();
+  EXPECT_EQ(Alert()._titleText->text, "^first");
+  input.Tap(kConfirm);
+  Settle();
+  EXPECT_EQ(Alert()._titleText->text, "^second");
+  input.Tap(kConfirm);
+  Settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(AlertPopup::PendingCount(), 0u);
+}
+
+TEST_F(MessageBoxTest, ABoxDestroyedWithItsSceneStillLetsTheQueuedBoxesOpen) {
+  std::vector<std::string> answers;
+  AlertPopup::Open("^first", "", "", [&] { answers.push_back("first"); });
+  Settle();
+  AlertPopup::Open("^second", "", "", [&] { answers.push_back("second"); });
+  engine::Destroy(&Alert().GetGameObject());  // as when its scene goes
+  Settle();
+  AlertPopup::Open("^third", "", "", [&] { answers.push_back("third"); });
+  Settle();
+  ASSERT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
+  EXPECT_EQ(Alert()._titleText->text, "^second");
+  input.Tap(kConfirm);
+  Settle();
+  EXPECT_EQ(Alert()._titleText->text, "^third");
+  input.Tap(kConfirm);
+  Settle();
+  EXPECT_EQ(answers, (std::vector<std::string>{"second", "third"}));
+}
+
 TEST_F(MessageBoxTest, ItemBadgesAndInfoLinesFollowTheLatestBox) {
   struct Row {
     size_t items;
