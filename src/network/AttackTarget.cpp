@@ -54,7 +54,8 @@ bool AttackTarget::CheckRandomPlayerCityAvailbility(const PlayerSchema& player) 
   if (!player.city)
     return false;
   const CitySchema& city = *player.city;
-  if (city.cityLevel > HighestCityLevel() || city.land.empty())
+  // Below level 1 there is no city to show or hit.
+  if (city.cityLevel < 1 || city.cityLevel > HighestCityLevel() || city.land.empty())
     return false;
   return std::any_of(city.land.begin(), city.land.end(),
                      [](const LandSchema& land) { return land.completed && land.level > 0; });

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"AboveHighestCity",
                    R"({"cityLevel":3,"land":[{"landId":0,"level":1,"completed":true}]})", false},
         TargetCase{"NoLands", R"({"cityLevel":1,"land":[]})", false},
+        // No city below level 1 exists to be shown or hit.
+        TargetCase{"CityLevelZero",
+                   R"({"cityLevel":0,"land":[{"landId":0,"level":1,"completed":true}]})", false},
+        TargetCase{"NegativeCityLevel",
+                   R"({"cityLevel":-1,"land":[{"landId":0,"level":1,"completed":true}]})", false},
         TargetCase{"OnlyLevelZero", R"({"cityLevel":1,"land":[{"level":0,"completed":true}]})",
                    false},
         TargetCase{"NotCompleted", R"({"cityLevel":1,"land":[{"level":3,"completed":false}]})",
