@@ -32,6 +32,7 @@ constexpr std::string_view kTutorialType = "Tutorial_Type";
 constexpr std::string_view kEnableLocalNotification = "Enable_Local_Notification";
 constexpr std::string_view kDefaultGroup = "A";
 constexpr int32_t kMaxShields = 3;
+constexpr int32_t kCompleteHouseLevel = 4;
 
 // The whole text as a decimal integer, or nothing.
 std::optional<int64_t> ParseDecimal(std::string_view text) {
@@ -331,8 +332,12 @@ void PlayerDataController::RefreshCity(const PlayerSchema& player) {
     const int32_t index = static_cast<int32_t>(i);
     auto built = std::find_if(serverLands.begin(), serverLands.end(),
                               [index](const LandSchema& land) { return land.landId == index; });
-    if (built != serverLands.end())
-      lands->emplace_back(built->landId, built->completed, built->buildingId, built->level);
+    // House levels index the city's price and picture lists: any other level is no house.
+    const bool known =
+        built != serverLands.end() && built->level >= 0 && built->level <= kCompleteHouseLevel;
+    if (known)
+      lands->emplace_back(built->landId, built->completed || built->level == kCompleteHouseLevel,
+                          built->buildingId, built->level);
     else
       lands->emplace_back(index, false, rows[i]->BuildingId(), 0);
   }

@@ -303,6 +303,19 @@ TEST_F(ProfileImportTest, SignInTakesTheWholeRecordAndFillsEveryLandOfTheCity) {
   EXPECT_TRUE(notices.empty()) << "the sign-in import raises no notice";
 }
 
+// House levels run 0 to 4 and index the city's price and picture lists: a level outside them
+// reads as the row's empty land, and a level 4 house is a finished one.
+TEST_F(ProfileImportTest, ServerLandsWithALevelOutsideTheHouseLevelsReadAsEmpty) {
+  PDC::SetLoginRetrievePlayerData(
+      Record(1, {{0, 1, 9, true}, {1, 2, -1, false}, {2, 3, 4, false}, {3, 4, 3, false}}));
+  EXPECT_EQ(Lands(), (std::vector<LandData>{{0, false, 1, 0},
+                                            {1, false, 2, 0},
+                                            {2, true, 3, 4},
+                                            {3, false, 4, 3},
+                                            {4, false, 5, 0},
+                                            {5, false, 6, 0}}));
+}
+
 TEST_F(ProfileImportTest, ACityAboveTheHighestFinishesAllCitiesWithTheLastCitysLands) {
   PDC::SetLoginRetrievePlayerData(Record(3, {}));
   EXPECT_EQ(PDC::NowLevel(), 2);
