@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,7 +34,8 @@ using PDC = PlayerDataController;
 std::filesystem::path TempPath(const std::string& leaf) {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   return std::filesystem::temp_directory_path() /
-         ("qm-profile-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" + leaf);
+         ("qm-profile-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
+          test->name() + "-" + leaf);
 }
 
 // --- Stored settings -----------------------------------------------------------------------
