@@ -34,7 +34,7 @@ std::string Crypto::Hex(std::string_view bytes, bool upperCase) {
   return text;
 }
 
-static int HexDigit(char c) {
+int Crypto::HexDigitValue(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
   if (c >= 'a' && c <= 'f')
@@ -50,8 +50,8 @@ std::optional<std::string> Crypto::FromHex(std::string_view hex) {
   std::string bytes;
   bytes.reserve(hex.size() / 2);
   for (size_t i = 0; i < hex.size(); i += 2) {
-    int high = HexDigit(hex[i]);
-    int low = HexDigit(hex[i + 1]);
+    int high = HexDigitValue(hex[i]);
+    int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0)
       return std::nullopt;
     bytes.push_back(static_cast<char>(high * 16 + low));

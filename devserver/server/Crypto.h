@@ -13,6 +13,8 @@ class Crypto {
   static std::string RandomHex(size_t byteCount);
   static std::string Hex(std::string_view bytes, bool upperCase = false);
   static std::optional<std::string> FromHex(std::string_view hex);
+  // The value of one hexadecimal digit of either case, or -1.
+  static int HexDigitValue(char c);
   static std::string Base64Url(std::string_view bytes);
   static std::optional<std::string> FromBase64Url(std::string_view text);
   static std::string Sha256(std::string_view bytes);
