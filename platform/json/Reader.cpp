@@ -302,11 +302,11 @@ bool Reader::BeginObject() {
   return true;
 }
 
-bool Reader::NextMember(std::string_view& name) {
+bool Reader::AdvanceInContainer(char close) {
   if (m_failed)
     return false;
   SkipWhitespace();
-  if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+  if (m_pos < m_text.size() && m_text[m_pos] == close) {
     if (!m_firstInContainer && PrecededByComma())
       return Fail();
     ++m_pos;
@@ -316,6 +316,12 @@ bool Reader::NextMember(std::string_view& name) {
   if (!m_firstInContainer && !Expect(','))
     return false;
   m_firstInContainer = false;
+  return true;
+}
+
+bool Reader::NextMember(std::string_view& name) {
+  if (!AdvanceInContainer('}'))
+    return false;
   SkipWhitespace();
   // Names without escapes are viewed in place; the rest are decoded into scratch.
   if (m_pos < m_text.size() && m_text[m_pos] == '"') {
@@ -345,20 +351,7 @@ bool Reader::BeginArray() {
 }
 
 bool Reader::NextElement() {
-  if (m_failed)
-    return false;
-  SkipWhitespace();
-  if (m_pos < m_text.size() && m_text[m_pos] == ']') {
-    if (!m_firstInContainer && PrecededByComma())
-      return Fail();
-    ++m_pos;
-    m_firstInContainer = false;
-    return false;
-  }
-  if (!m_firstInContainer && !Expect(','))
-    return false;
-  m_firstInContainer = false;
-  return true;
+  return AdvanceInContainer(']');
 }
 
 bool Reader::SkipValue() {

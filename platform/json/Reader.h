@@ -61,6 +61,9 @@ class Reader {
   void SkipWhitespace();
   bool Expect(char c);
   bool PrecededByComma() const;
+  // Steps over the separator before the next entry of the open object or array; false at
+  // its closing bracket (consumed) or on a syntax error.
+  bool AdvanceInContainer(char close);
   bool ParseStringInto(std::string& out);
   bool ScanNumber(std::string_view& token, bool& isIntegral);
   bool SkipValueAt(int depth);
