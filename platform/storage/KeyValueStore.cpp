@@ -1,10 +1,10 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -72,6 +72,8 @@ Problem QuickCheck(sqlite3* db) {
 }
 
 Problem Configure(sqlite3* db, bool isFile) {
+  if (isFile && sqlite3_db_readonly(db, "main") == 1)
+    return QuickCheck(db);
   if (isFile) {
     // FULL syncs the log on every commit: a set is on disk when it returns.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
@@ -86,12 +88,31 @@ Problem Configure(sqlite3* db, bool isFile) {
   return Exec(db, kSchemaSql);
 }
 
+// Long enough to outlast a short transaction of another connection (a second instance, a
+// backup tool), short enough that a stuck one costs the caller little.
+constexpr int kBusyTimeoutMs = 300;
+
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// Adds the system's reason (a permission, a full disk) to a problem that is not about content.
+void AddSystemReason(sqlite3* db, Problem& problem) {
+  const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (problem && !IsDamage(problem.code) && systemError != 0)
+    problem.message += std::string(": ") + std::strerror(systemError);
+}
+
 // Opens and configures a connection; null (and the problem filled in) on failure.
-sqlite3* Connect(const std::string& name, bool isFile, Problem& problem) {
+sqlite3* Connect(const std::string& name, int flags, Problem& problem) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (isFile ? 0 : SQLITE_OPEN_MEMORY);
+  const bool isFile = (flags & SQLITE_OPEN_MEMORY) == 0;
   const int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
-  problem = code == SQLITE_OK ? Configure(db, isFile) : ProblemOf(db, code);
+  if (code == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    problem = Configure(db, isFile);
+  } else {
+    problem = ProblemOf(db, code);
+  }
+  AddSystemReason(db, problem);
   if (!problem)
     return db;
   // Closing would fold the log into a file that is about to be set aside as it was found.
@@ -99,11 +120,6 @@ sqlite3* Connect(const std::string& name, bool isFile, Problem& problem) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close_v2(db);
   return nullptr;
-}
-
-bool IsUnreadableFile(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error) && access(path.c_str(), R_OK) != 0;
 }
 
 std::string UtcTimestamp() {
@@ -146,19 +162,56 @@ std::optional<fs::path> MoveAside(const fs::path& path) {
   return aside;
 }
 
+// A URI that opens the file without locks or an index, as a file nothing else changes.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (const char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(c >> 4) & 0xf];
+      uri += kHex[c & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Only a file that SQLite itself finds damaged is moved aside. A permission or I/O error says
+// nothing about the file's content, so the file stays where it is, to be read once the cause is
+// mended, and this run reads it read-only when it can.
 sqlite3* ConnectReplacingDamage(const fs::path& path, Problem& problem) {
-  sqlite3* db = Connect(path.string(), true, problem);
-  if (db != nullptr || !(IsDamage(problem.code) || IsUnreadableFile(path)))
+  sqlite3* db = Connect(path.string(), kReadWrite, problem);
+  if (db != nullptr)
     return db;
+  if (!IsDamage(problem.code)) {
+    Log::Error("storage: cannot open " + path.string() + " for writing (" + problem.message +
+               "); kept the file as it is");
+    Problem readOnlyProblem;
+    db = Connect(path.string(), SQLITE_OPEN_READONLY, readOnlyProblem);
+    std::error_code error;
+    if (db == nullptr && !IsDamage(readOnlyProblem.code) &&
+        !fs::exists(path.string() + "-wal", error)) {
+      // Without a log there is nothing beyond the file itself to read, so a directory where
+      // the log's index cannot be made still lets the file be read as it stands.
+      db = Connect(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, readOnlyProblem);
+    }
+    if (db == nullptr && !IsDamage(readOnlyProblem.code))
+      return nullptr;
+    problem = readOnlyProblem;
+    if (db != nullptr)
+      return db;
+  }
   const std::optional<fs::path> aside = MoveAside(path);
   if (!aside) {
-    Log::Error("storage: " + path.string() + " is unreadable (" + problem.message +
+    Log::Error("storage: " + path.string() + " is damaged (" + problem.message +
                ") and could not be moved aside");
     return nullptr;
   }
-  Log::Error("storage: " + path.string() + " is unreadable (" + problem.message +
-             "); moved it to " + aside->string() + " and started empty");
-  return Connect(path.string(), true, problem);
+  Log::Error("storage: " + path.string() + " is damaged (" + problem.message + "); moved it to " +
+             aside->string() + " and started empty");
+  return Connect(path.string(), kReadWrite, problem);
 }
 
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -213,7 +266,7 @@ KeyValueStore KeyValueStore::Open(const std::filesystem::path& path) {
 
 KeyValueStore KeyValueStore::InMemory() {
   Problem problem;
-  sqlite3* db = Connect(":memory:", false, problem);
+  sqlite3* db = Connect(":memory:", kReadWrite | SQLITE_OPEN_MEMORY, problem);
   if (db == nullptr) {
     Log::Error("storage: cannot open an in-memory store (" + problem.message + ")");
     return KeyValueStore();

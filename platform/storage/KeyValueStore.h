@@ -21,9 +21,11 @@ class KeyValueStore {
   // The store's file name inside the app data directory.
   static constexpr std::string_view kFileName = "preferences.db";
 
-  // Opens or creates the store file. A corrupt or unreadable file is moved aside (NAME.corrupt-
-  // <timestamp>) and the store starts empty. A file that cannot be opened at all gives a store
-  // that reads defaults and refuses writes.
+  // Opens or creates the store file. A file that SQLite finds corrupt or not a database is moved
+  // aside (NAME.corrupt-<timestamp>) and the store starts empty. A file that cannot be opened
+  // for writing (a permission or I/O error) is kept as it is and read read-only; one that cannot
+  // be read either gives a store that reads defaults and refuses writes. A write waits a short
+  // while for another connection's transaction to end.
   static KeyValueStore Open(const std::filesystem::path& path);
   // A private in-memory store with the same behaviour, for tests.
   static KeyValueStore InMemory();

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/LogCapture.h"
@@ -358,19 +363,38 @@ TEST_F(KeyValueStoreFileTest, RepeatedCorruptionNeverReplacesAnEarlierAsideFile)
   EXPECT_EQ(kept, garbage);
 }
 
-TEST_F(KeyValueStoreFileTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+// As root, file modes do not bind and these cases cannot be shown. CI runs them once more as an
+// unprivileged user with QM_REQUIRE_FILE_MODES set, where skipping would hide them.
+bool FileModesBind(const fs::path& locked, int accessMode) {
+  return access(locked.c_str(), accessMode) != 0;
+}
+bool FileModesRequired() {
+  return std::getenv("QM_REQUIRE_FILE_MODES") != nullptr;
+}
+
+TEST_F(KeyValueStoreFileTest, UnreadableFileIsKeptInPlaceAndReadAgainOnceReadable) {
   ASSERT_TRUE(OpenStore().SetInt("kept", 9));
+  ASSERT_TRUE(OpenStore().Save());
+  const std::string bytes = ReadFile(StorePath());
   fs::permissions(StorePath(), fs::perms::owner_write);
-  if (access(StorePath().c_str(), R_OK) == 0) {
+  if (!FileModesBind(StorePath(), R_OK)) {
+    fs::permissions(StorePath(), fs::perms::owner_all);
+    ASSERT_FALSE(FileModesRequired()) << "file modes must bind in this run";
     GTEST_SKIP() << "file modes do not bind this user (root)";
   }
-  LogCapture log;
-  KeyValueStore store = OpenStore();
-  ASSERT_TRUE(store.IsOpen());
-  EXPECT_FALSE(store.HasKey("kept"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, StorePath().string()));
-  EXPECT_TRUE(store.SetInt("fresh", 1));
-  EXPECT_EQ(AsideFiles().size(), 1u);
+  {
+    LogCapture log;
+    KeyValueStore store = OpenStore();
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.GetInt("kept", -1), -1);
+    EXPECT_FALSE(store.SetInt("lost", 1));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, StorePath().string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::strerror(EACCES)));
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(ReadFile(StorePath()) == bytes) << "the file was changed";
+  EXPECT_EQ(OpenStore().GetInt("kept"), 9);
 }
 
 // Expects a failed write that names the key in the log and keeps the value out of it.
@@ -397,18 +421,69 @@ TEST_F(KeyValueStoreFileTest, ReadOnlyFileOrDirectoryRefusesWritesWithAnError) {
     ASSERT_TRUE(OpenStore().SetInt("kept", 9));
     const fs::path locked = c.lockDirectory ? m_dir.Path() : StorePath();
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (access(locked.c_str(), W_OK) == 0) {
+    if (!FileModesBind(locked, W_OK)) {
       fs::permissions(locked, fs::perms::owner_all);
+      ASSERT_FALSE(FileModesRequired()) << "file modes must bind in this run";
       GTEST_SKIP() << "file modes do not bind this user (root)";
     }
     {
       LogCapture log;
       KeyValueStore store = OpenStore();
+      EXPECT_EQ(store.GetInt("kept"), 9) << "the file is still read";
       ExpectRefusedWrite(store, log);
     }
+    EXPECT_TRUE(AsideFiles().empty());
     fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(OpenStore().GetInt("kept"), 9);
   }
+}
+
+// Another connection (a second instance, a backup tool) holds the write lock for a while.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~LockHolder() {
+    if (m_release.joinable())
+      m_release.join();
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+  }
+  void ReleaseAfter(std::chrono::milliseconds delay) {
+    m_release = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+  std::thread m_release;
+};
+
+TEST_F(KeyValueStoreFileTest, WriteWaitsForAShortTransactionOfAnotherConnection) {
+  KeyValueStore store = OpenStore();
+  ASSERT_TRUE(store.SetInt("before", 1));
+  {
+    LockHolder other(StorePath());
+    other.ReleaseAfter(std::chrono::milliseconds(50));
+    LogCapture log;
+    EXPECT_TRUE(store.SetInt("during", 2));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  }
+  {
+    // A lock held past the time-out still fails the write, with the key in the log.
+    LockHolder other(StorePath());
+    LogCapture log;
+    EXPECT_FALSE(store.SetInt("blocked", 3));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"blocked\""));
+  }
+  KeyValueStore reopened = OpenStore();
+  EXPECT_EQ(reopened.GetInt("during"), 2);
+  EXPECT_FALSE(reopened.HasKey("blocked"));
+  EXPECT_TRUE(reopened.SetInt("after", 4));
 }
 
 // Runs body in a child process; returns its exit status. body returns the status to exit with.
