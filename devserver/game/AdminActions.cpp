@@ -6,6 +6,7 @@
 #include "devserver/game/ComputerPlayers.h"
 #include "devserver/game/EventStore.h"
 #include "devserver/game/MailStore.h"
+#include "devserver/game/SaturatingMath.h"
 
 namespace devserver::game {
 
@@ -136,7 +137,8 @@ Json AdminActions::SetPlayer(GameContext& ctx, const Json& body, bool asDelta) {
   Player p = ctx.Other(RequiredUid(body));
   auto number = [&](const char* key, int64_t& field) {
     if (body.contains(key))
-      field = asDelta ? field + body[key].get<int64_t>() : body[key].get<int64_t>();
+      field =
+          asDelta ? SaturatingMath::Add(field, body[key].get<int64_t>()) : body[key].get<int64_t>();
   };
   number("coins", p.coins);
   number("energy", p.energy);

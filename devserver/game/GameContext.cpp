@@ -4,6 +4,7 @@
 #include <map>
 
 #include "devserver/game/ApiError.h"
+#include "devserver/game/SaturatingMath.h"
 
 namespace devserver::game {
 
@@ -53,13 +54,16 @@ ItemGrant GameContext::Grant(Player& player, const Json& rewards) {
     const int64_t amount = r.at("amount").get<int64_t>();
     switch (id) {
       case 1:
-        changed[id] = player.coins = std::max<int64_t>(0, player.coins + amount);
+        changed[id] = player.coins =
+            std::max<int64_t>(0, SaturatingMath::Add(player.coins, amount));
         break;
       case 2:
-        changed[id] = player.energy = std::max<int64_t>(0, player.energy + amount);
+        changed[id] = player.energy =
+            std::max<int64_t>(0, SaturatingMath::Add(player.energy, amount));
         break;
       case 3:
-        changed[id] = player.shields = std::clamp<int64_t>(player.shields + amount, 0, maxShields);
+        changed[id] = player.shields =
+            std::clamp<int64_t>(SaturatingMath::Add(player.shields, amount), 0, maxShields);
         break;
       default:
         m_players.AddCounter(player.uid, id, amount);

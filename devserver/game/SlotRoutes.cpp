@@ -4,6 +4,7 @@
 
 #include "devserver/game/ApiError.h"
 #include "devserver/game/EventStore.h"
+#include "devserver/game/SaturatingMath.h"
 #include "devserver/game/SlotRules.h"
 
 namespace devserver::game {
@@ -37,13 +38,15 @@ Json SlotRoutes::Spin(GameContext& ctx, const RequestView& r) {
 
   const SlotRules slot(ctx.Config(), ctx.Tables());
   const SlotRules::Result result = slot.Draw(ctx.Random());
-  const int64_t coins = slot.CoinPayout(result, self.cityLevel) * multiply;
-  self.coins += coins;
+  const int64_t coins = SaturatingMath::Multiply(slot.CoinPayout(result, self.cityLevel), multiply);
+  self.coins = SaturatingMath::Add(self.coins, coins);
   self.pendingAction.clear();
   self.pendingMultiply = static_cast<int>(multiply);
   switch (result) {
     case SlotRules::Energy:
-      self.energy += ctx.Config()["energy"].value("win", int64_t{10}) * multiply;
+      self.energy = SaturatingMath::Add(
+          self.energy,
+          SaturatingMath::Multiply(ctx.Config()["energy"].value("win", int64_t{10}), multiply));
       break;
     case SlotRules::Defense:
       self.shields = std::min(self.shields + multiply, ctx.Config()["maxShields"].get<int64_t>());

@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include "devserver/game/CsvTable.h"
@@ -78,6 +79,34 @@ TEST_F(GameRulesTest, SpinCostsEnergyAndPaysPerTableTimesMultiplier) {
     EXPECT_EQ(after["spinAction"], id == 4 ? "Attack" : id == 0 ? "Raid" : "");
   }
   EXPECT_EQ(seen.size(), 11u) << "every result is reachable";
+}
+
+TEST_F(GameRulesTest, CreditsAndSpinPayoutsStopAtTheLimitInsteadOfWrapping) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Credit {
+    int64_t start;
+    int64_t delta;
+    int64_t expected;
+  };
+  for (const Credit& c : {Credit{100, kMax, kMax}, Credit{kMax, kMax, kMax}, Credit{100, -1000, 0},
+                          Credit{0, kMin, 0}}) {
+    SetPlayer("alice", {{"coins", c.start}, {"energy", c.start}});
+    const Json credited =
+        Admin("credit", {{"uid", "alice"}, {"coins", c.delta}, {"energy", c.delta}});
+    EXPECT_EQ(credited["coinCount"].get<int64_t>(), c.expected) << c.start << " + " << c.delta;
+    EXPECT_EQ(credited["energyCount"].get<int64_t>(), c.expected) << c.start << " + " << c.delta;
+  }
+
+  SetPlayer("alice", {{"coins", kMax - 1}, {"energy", kMax}, {"cityLevel", 2}});
+  int paid = 0;
+  for (int i = 0; i < 40; ++i) {
+    const Json reply = Ok("POST", "/spin", R"({"multiplySpin":3})");
+    paid += reply["spinResult"]["CoinAmmount"].get<int64_t>() > 0;
+    EXPECT_EQ(reply["player"]["coinCount"].get<int64_t>(), kMax);
+    EXPECT_GT(reply["player"]["energyCount"].get<int64_t>(), kMax - 3 * 40) << "no wrap";
+  }
+  EXPECT_GT(paid, 0) << "some spin paid coins";
 }
 
 TEST_F(GameRulesTest, SpinWithTooLittleEnergyIsRefusedAndChangesNothing) {
