@@ -17,6 +17,12 @@ class Spinner : public engine::Component {
   void Update() override { angle += 0.5f; }
 };
 
+// Placed, never updated: a component without per-frame hooks.
+class Marker : public engine::Component {
+ public:
+  int value = 0;
+};
+
 engine::Task<> Waiter(int index) {
   for (;;)
     co_await engine::Delay(100 + index % 900);
@@ -39,6 +45,26 @@ void BM_FrameWithTenThousandObjects(benchmark::State& state) {
   state.counters["tasks"] = static_cast<double>(runtime.GetEngine().GetScheduler().PendingWaits());
 }
 BENCHMARK(BM_FrameWithTenThousandObjects)->Unit(benchmark::kMicrosecond);
+
+// One frame of 10,000 objects of which 1,000 update: budget under 0.1 ms, as objects
+// without per-frame hooks are never visited.
+void BM_FrameWithThousandUpdatingOfTenThousand(benchmark::State& state) {
+  engine::TestRuntime runtime;
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Bench");
+  for (int i = 0; i < 10000; ++i) {
+    engine::GameObject& object = scene.CreateGameObject("Object");
+    if (i % 10 == 0)
+      object.AddComponent<Spinner>();
+    else
+      object.AddComponent<Marker>();
+  }
+  runtime.StepFrames(2);
+  for (auto _ : state)
+    runtime.Frame(16.0);
+  state.counters["objects"] = 10000;
+  state.counters["updating"] = 1000;
+}
+BENCHMARK(BM_FrameWithThousandUpdatingOfTenThousand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -82,10 +82,10 @@ void Engine::RunFrame(double realDeltaMs) {
   m_scenes->Update();
   RunStarts();
   RunFixedUpdates();
-  RunUpdates(&Component::Update);
+  RunFrameHook(kUpdateHook);
   m_scheduler.RunDue(m_time);
   RunHooks(FramePhase::Tweens);
-  RunUpdates(&Component::LateUpdate);
+  RunFrameHook(kLateUpdateHook);
   RunHooks(FramePhase::Layout);
   RunHooks(FramePhase::Draw);
   m_scheduler.RunEndOfFrame(m_time);
@@ -93,52 +93,58 @@ void Engine::RunFrame(double realDeltaMs) {
 }
 
 Engine::HookId Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-  m_hooks.push_back({++m_lastHookId, phase, std::move(hook)});
+  m_hooks.push_back(std::make_shared<Hook>(Hook{++m_lastHookId, phase, std::move(hook)}));
   return m_lastHookId;
 }
 
 void Engine::RemovePhaseHook(HookId id) {
-  std::erase_if(m_hooks, [id](const Hook& hook) { return hook.id == id; });
-}
-
-bool Engine::HasHook(HookId id) const {
-  return std::any_of(m_hooks.begin(), m_hooks.end(),
-                     [id](const Hook& hook) { return hook.id == id; });
+  std::erase_if(m_hooks, [id](const std::shared_ptr<Hook>& hook) {
+    if (hook->id != id)
+      return false;
+    hook->removed = true;
+    return true;
+  });
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  // Run copies, so a hook may remove itself; skip ones removed during the walk, whose owners
-  // may be gone.
-  const auto snapshot = m_hooks;
+  // Hooks added during the walk wait for the next frame; removed ones are skipped, as their
+  // owners may be gone. A nested walk (a hook running a frame) takes a fresh buffer.
+  std::vector<std::shared_ptr<Hook>> snapshot = std::move(m_hookBuffer);
+  snapshot.assign(m_hooks.begin(), m_hooks.end());
   for (const auto& hook : snapshot) {
-    if (hook.phase != phase || !HasHook(hook.id))
+    if (hook->phase != phase || hook->removed)
       continue;
     try {
-      hook.run();
+      hook->run();
     } catch (const std::exception& error) {
       Log::Error(std::string("frame hook threw: ") + error.what());
     }
   }
+  snapshot.clear();
+  m_hookBuffer = std::move(snapshot);
 }
 
 template <typename Visit>
-void Engine::ForEachActiveComponent(Visit visit) {
+void Engine::ForEachActive(const std::vector<Component*>& list, Visit visit) {
   // Components added during the walk are past `count`; reaped ones are null only after it.
-  const size_t count = m_components.size();
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* component = m_components[i];
+    Component* component = list[i];
     if (component == nullptr || !component->IsAlive() || !component->m_enabledCalled)
       continue;
     visit(*component);
   }
 }
 
-void Engine::RunUpdates(void (Component::*method)()) {
-  const char* name = method == &Component::Update ? "Update" : "LateUpdate";
-  ForEachActiveComponent([&](Component& component) {
-    if (!component.m_started)
+void Engine::RunFrameHook(FrameHook hook) {
+  const char* name = hook == kUpdateHook ? "Update" : "LateUpdate";
+  ForEachActive(m_frameComponents, [&](Component& component) {
+    if (!component.m_started || (component.m_frameHooks & hook) == 0)
       return;
-    Guarded(component, name, [&] { (component.*method)(); });
+    if (hook == kUpdateHook)
+      Guarded(component, name, [&] { component.Update(); });
+    else
+      Guarded(component, name, [&] { component.LateUpdate(); });
   });
 }
 
@@ -148,8 +154,8 @@ void Engine::RunFixedUpdates() {
   m_fixedAccumulatorMs = std::min(m_fixedAccumulatorMs + m_time.DeltaTime() * 1000.0, maxMs);
   while (m_fixedAccumulatorMs + 1e-9 >= stepMs) {
     m_fixedAccumulatorMs -= stepMs;
-    ForEachActiveComponent([&](Component& component) {
-      if (!component.m_started)
+    ForEachActive(m_frameComponents, [&](Component& component) {
+      if (!component.m_started || (component.m_frameHooks & kFixedUpdateHook) == 0)
         return;
       Guarded(component, "FixedUpdate", [&] { component.FixedUpdate(); });
     });
@@ -157,8 +163,9 @@ void Engine::RunFixedUpdates() {
 }
 
 void Engine::RunStarts() {
-  auto pending = std::move(m_pendingStart);
-  m_pendingStart.clear();
+  // Swapped with a kept buffer: components enabled by a Start queue for the next frame.
+  std::vector<Ref<Component>> pending = std::move(m_startBuffer);
+  pending.swap(m_pendingStart);
   for (auto& ref : pending) {
     Component* component = ref.Get();
     if (component == nullptr || component->m_started || !component->m_enabledCalled)
@@ -166,17 +173,19 @@ void Engine::RunStarts() {
     component->m_started = true;
     Guarded(*component, "Start", [&] { component->Start(); });
   }
+  pending.clear();
+  m_startBuffer = std::move(pending);
 }
 
 void Engine::SetApplicationPaused(bool paused) {
   m_paused = paused;
-  ForEachActiveComponent([&](Component& component) {
+  ForEachActive(m_components, [&](Component& component) {
     Guarded(component, "OnApplicationPause", [&] { component.OnApplicationPause(paused); });
   });
 }
 
 void Engine::SetApplicationFocused(bool focused) {
-  ForEachActiveComponent([&](Component& component) {
+  ForEachActive(m_components, [&](Component& component) {
     Guarded(component, "OnApplicationFocus", [&] { component.OnApplicationFocus(focused); });
   });
 }
@@ -184,6 +193,11 @@ void Engine::SetApplicationFocused(bool focused) {
 void Engine::RegisterComponent(Component& component) {
   component.m_engineIndex = m_components.size();
   m_components.push_back(&component);
+  if (component.m_frameHooks != 0) {
+    component.m_frameIndex = m_frameComponents.size();
+    m_frameComponents.push_back(&component);
+    ++m_liveFrameComponents;
+  }
   ++m_liveComponents;
   if (IsBuilding()) {
     GameObject* owner = component.gameObject();
@@ -313,6 +327,11 @@ void Engine::FreeObject(Object& object) {
       m_components[component.m_engineIndex] = nullptr;
       --m_liveComponents;
     }
+    if (component.m_frameHooks != 0 && component.m_frameIndex < m_frameComponents.size() &&
+        m_frameComponents[component.m_frameIndex] == &component) {
+      m_frameComponents[component.m_frameIndex] = nullptr;
+      --m_liveFrameComponents;
+    }
   };
   if (auto* component = dynamic_cast<Component*>(&object)) {
     unregister(*component);
@@ -367,11 +386,16 @@ void Engine::Reap() {
 }
 
 void Engine::CompactComponents() {
-  if (m_components.size() < 64 || m_liveComponents * 2 > m_components.size())
+  if (m_components.size() >= 64 && m_liveComponents * 2 <= m_components.size()) {
+    std::erase(m_components, nullptr);
+    for (size_t i = 0; i < m_components.size(); ++i)
+      m_components[i]->m_engineIndex = i;
+  }
+  if (m_frameComponents.size() < 64 || m_liveFrameComponents * 2 > m_frameComponents.size())
     return;
-  std::erase(m_components, nullptr);
-  for (size_t i = 0; i < m_components.size(); ++i)
-    m_components[i]->m_engineIndex = i;
+  std::erase(m_frameComponents, nullptr);
+  for (size_t i = 0; i < m_frameComponents.size(); ++i)
+    m_frameComponents[i]->m_frameIndex = i;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Random.h"
@@ -85,9 +86,8 @@ class Engine {
   void SyncObject(GameObject& object);
   void RunStarts();
   void RunFixedUpdates();
-  void RunUpdates(void (Component::*hook)());
+  void RunFrameHook(FrameHook hook);
   void RunHooks(FramePhase phase);
-  bool HasHook(HookId id) const;
   void Reap();
   void ReapObject(Object& object);
   void NotifyDestroyed(GameObject& object);
@@ -95,7 +95,7 @@ class Engine {
   void FreeObject(Object& object);
   void CompactComponents();
   template <typename Visit>
-  void ForEachActiveComponent(Visit visit);
+  static void ForEachActive(const std::vector<Component*>& list, Visit visit);
 
   std::shared_ptr<Clock> m_clock;
   std::shared_ptr<Device> m_device;
@@ -106,8 +106,12 @@ class Engine {
   std::unique_ptr<SceneManager> m_scenes;
 
   std::vector<Component*> m_components;  // creation order; null where reaped
+  // The components whose type overrides a per-frame hook, in the same order.
+  std::vector<Component*> m_frameComponents;
+  size_t m_liveFrameComponents = 0;
   size_t m_liveComponents = 0;
   std::vector<Ref<Component>> m_pendingStart;
+  std::vector<Ref<Component>> m_startBuffer;
   struct Doomed {
     Object* object;
     std::shared_ptr<ObjectLife> life;
@@ -120,8 +124,12 @@ class Engine {
     HookId id;
     FramePhase phase;
     std::function<void()> run;
+    bool removed = false;
   };
-  std::vector<Hook> m_hooks;
+  // Shared so that a hook that removes itself (or adds one) mid-walk stays alive until the
+  // walk is past it; the walk's snapshot buffer is kept between frames.
+  std::vector<std::shared_ptr<Hook>> m_hooks;
+  std::vector<std::shared_ptr<Hook>> m_hookBuffer;
   HookId m_lastHookId = 0;
 
   double m_lastFrameMs = -1.0;

@@ -47,6 +47,7 @@ class GameObject : public Object {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& result = *component;
+    static_cast<Component&>(result).m_frameHooks = FrameHooksOf<T>::Value();
     Attach(std::move(component));
     return result;
   }

@@ -88,9 +88,10 @@ void Scheduler::RunEndOfFrame(const Time& time) {
 }
 
 void Scheduler::RunPhase(const Time& time, bool endOfFrame) {
-  // Snapshot of ids: waits added while resuming belong to a later pass.
-  std::vector<uint64_t> ids;
-  ids.reserve(m_waits.size());
+  // Snapshot of ids: waits added while resuming belong to a later pass. A pass nested in a
+  // resumed task takes a fresh buffer.
+  std::vector<uint64_t> ids = std::move(m_idBuffer);
+  ids.clear();
   for (const auto& [id, wait] : m_waits) {
     if ((wait.kind == WaitKind::EndOfFrame) == endOfFrame)
       ids.push_back(id);
@@ -114,6 +115,8 @@ void Scheduler::RunPhase(const Time& time, bool endOfFrame) {
     m_waits.erase(it);
     wait.handle.resume();
   }
+  ids.clear();
+  m_idBuffer = std::move(ids);
 }
 
 void Scheduler::Adopt(PromiseBase* promise, std::coroutine_handle<> handle) {

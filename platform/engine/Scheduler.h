@@ -72,6 +72,7 @@ class Scheduler {
 
   uint64_t m_nextId = 1;
   std::map<uint64_t, Wait> m_waits;
+  std::vector<uint64_t> m_idBuffer;  // a pass's snapshot, kept between frames
   std::unordered_map<PromiseBase*, std::coroutine_handle<>> m_forgotten;
   Scheduler* m_previous = nullptr;
 };

@@ -204,6 +204,56 @@ TEST_F(LifecycleTest, FixedUpdateRunsPerFixedStepOfGameTimeWithACatchUpClamp) {
   EXPECT_EQ(recorder.fixedUpdates - base, 5 + 16);
 }
 
+// Per-frame hooks are found from the type: directly, through a base, or declared private.
+class StartOnly : public engine::Component {
+ protected:
+  void Start() override {}
+};
+class LateOnly : public engine::Component {
+ public:
+  int lateUpdates = 0;
+
+ protected:
+  void LateUpdate() override { ++lateUpdates; }
+};
+class PrivateUpdate : public engine::Component {
+ public:
+  int updates = 0;
+
+ private:
+  void Update() override { ++updates; }
+};
+class InheritedHooks : public LateOnly {};
+
+static_assert(engine::FrameHooksOf<StartOnly>::Value() == 0);
+static_assert(engine::FrameHooksOf<LateOnly>::Value() == engine::kLateUpdateHook);
+static_assert(engine::FrameHooksOf<PrivateUpdate>::Value() == engine::kUpdateHook);
+static_assert(engine::FrameHooksOf<InheritedHooks>::Value() == engine::kLateUpdateHook);
+static_assert(engine::FrameHooksOf<Recorder>::Value() ==
+              (engine::kUpdateHook | engine::kLateUpdateHook | engine::kFixedUpdateHook));
+
+TEST_F(LifecycleTest, OnlyOverriddenFrameHooksRunAndComponentsAddedMidFrameWaitForTheNext) {
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("S");
+  GameObject& object = scene.CreateGameObject("O");
+  object.AddComponent<StartOnly>();
+  auto& late = object.AddComponent<InheritedHooks>();
+  auto& hidden = object.AddComponent<PrivateUpdate>();
+  Recorder* added = nullptr;
+  auto& adder = object.AddComponent<Hooked>();
+  adder.onUpdate = [&] {
+    if (added == nullptr)
+      added = &object.AddComponent<Recorder>(journal, "added");
+  };
+  runtime.StepFrames(3);
+  EXPECT_EQ(late.lateUpdates, 3);
+  EXPECT_EQ(hidden.updates, 3);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->updates, 2) << "starts on the frame after it was added";
+  Destroy(late);
+  runtime.StepFrames(1);
+  EXPECT_EQ(hidden.updates, 4) << "reaping one updater leaves the others in place";
+}
+
 TEST_F(LifecycleTest, ApplicationPauseReachesActiveComponentsOnly) {
   engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("S");
   scene.CreateGameObject("A").AddComponent<Recorder>(journal, "a");
