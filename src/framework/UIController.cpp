@@ -133,9 +133,27 @@ engine::Task<void> UIController::CloseLoadingPanelAsyncTask() {
 
 engine::Task<void> UIController::InnerCloseLoadingAsync(engine::Ref<UIController> self) {
   self->SetTaskCount(self->m_taskCount - 1);
-  const uint64_t generation = ++self->m_closeGeneration;
+  const uint64_t generation = self->m_closeGeneration;
+  if (self->m_taskCount != 0) {
+    // Another request still holds the overlay; its own close starts the grace time.
+    co_await engine::Delay(kGraceMs);
+    co_return;
+  }
+  if (self->m_graceGeneration == generation || self->m_fading) {
+    // An earlier close already counts down: join it, so a later close never extends it.
+    auto earlierCloseDone = [self, generation] {
+      return !self || self->m_graceGeneration != generation;
+    };
+    co_await engine::WaitUntil(earlierCloseDone);
+    co_return;
+  }
+  self->m_graceGeneration = generation;
   co_await engine::Delay(kGraceMs);
-  if (!self || self->m_taskCount != 0 || self->m_closeGeneration != generation)
+  if (!self)
+    co_return;
+  if (self->m_graceGeneration == generation)
+    self->m_graceGeneration = kNoGrace;
+  if (self->m_taskCount != 0 || self->m_closeGeneration != generation)
     co_return;
   LoadingPanel* panel = self->Panel();
   engine::Task<void> fade = panel ? panel->GetCloseAnimationTask() : engine::Task<void>();

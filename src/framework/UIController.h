@@ -138,7 +138,9 @@ class UIController : public BaseComponent {
   // Kept here rather than only on the page: RemoveAllUIs may destroy the page. Mirrored
   // into the page's TaskCount.
   int32_t m_taskCount = 0;
-  uint64_t m_closeGeneration = 0;  // a new request or close makes older pending closes stale
+  static constexpr uint64_t kNoGrace = ~uint64_t{0};
+  uint64_t m_closeGeneration = 0;         // a new request or a close now makes pending closes stale
+  uint64_t m_graceGeneration = kNoGrace;  // the generation whose grace time is running
   bool m_fading = false;
 
   static engine::Ref<UIController> s_instance;

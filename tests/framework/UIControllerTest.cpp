@@ -201,6 +201,17 @@ TEST_F(UIControllerTest, ARequestDuringTheGraceOrTheFadeWithdrawsThePendingClose
   }
 }
 
+TEST_F(UIControllerTest, ASecondCloseOfOneRequestDoesNotExtendTheFirst) {
+  Request();
+  controller->CloseLoadingPanelAsync();
+  runtime.Step(400);
+  auto late = controller->CloseLoadingPanelAsyncTask();
+  runtime.Step(150);
+  EXPECT_TRUE(late.IsDone()) << "it ends with the first close's grace time";
+  runtime.Step(500);
+  EXPECT_FALSE(OverlayShown()) << "closed 1 s after the first close";
+}
+
 TEST_F(UIControllerTest, MoreClosesThanRequestsLeaveTheCountAtZero) {
   controller->CloseLoadingPanelNow();
   controller->CloseLoadingPanelAsync();

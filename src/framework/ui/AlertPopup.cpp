@@ -129,7 +129,20 @@ void AlertPopup::OpenData(AlertPopupData data) {
 
 void AlertPopup::Request(UIModule& module, AlertPopupData data) {
   Requested() = true;
-  module.OpenUI(UIPageType::AlertPopup, std::move(data), true, UIPauseMode::StayAndNotFocus);
+  ReleaseIfNotOpened(module.OpenUIAsync(UIPageType::AlertPopup, std::move(data), true,
+                                        UIPauseMode::StayAndNotFocus))
+      .Forget();
+}
+
+// A box that never reached its opening (its template failed) must not hold the queue.
+engine::Task<void> AlertPopup::ReleaseIfNotOpened(engine::Task<bool> opening) {
+  const bool opened = co_await opening;
+  if (opened || !Requested())
+    co_return;
+  Requested() = false;
+  engine::Log::Warning("AlertPopup: a message box could not open; the next one goes ahead");
+  if (!Pending().empty())
+    OpenNextPending().Forget();
 }
 
 bool& AlertPopup::Requested() {
@@ -326,7 +339,11 @@ void AlertPopup::ReplaceConfirmButton(ui::Button* replacement) {
   _generatedButton = &button;
   engine::Ref<ui::Button> original(replacement);
   engine::Ref<ui::Button> confirmRef(confirm);
-  button.onClick.Add([original, confirmRef] {
+  engine::Ref<AlertPopup> self(this);
+  button.onClick.Add([original, confirmRef, self] {
+    // One press per showing: a second tap during the closing runs nothing again.
+    if (AlertPopup* page = self.Get(); page == nullptr || page->m_answered)
+      return;
     if (ui::Button* given = original.Get())
       given->onClick.Invoke();
     if (ui::Button* own = confirmRef.Get())

@@ -98,6 +98,7 @@ class AlertPopup : public UIPageAnimator {
   static bool IsBusy() { return IsShown() || Requested(); }
   static void Request(UIModule& module, AlertPopupData data);
   static engine::Task<void> OpenNextPending();
+  static engine::Task<void> ReleaseIfNotOpened(engine::Task<bool> opening);
 
   void SetupTexts(const AlertPopupData& data);
   void SetupInfoList(const std::optional<std::vector<std::string>>& infoKeys);

@@ -85,11 +85,16 @@ void UIModule::OpenUI(UIPageType page, std::any data, bool showBackPanel,
   InnerOpenUI(this, m_alive, page, std::move(data), showBackPanel, bottomUIPauseMode).Forget();
 }
 
-engine::Task<void> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
+engine::Task<bool> UIModule::OpenUIAsync(UIPageType page, std::any data, bool showBackPanel,
+                                         UIPauseMode bottomUIPauseMode) {
+  return InnerOpenUI(this, m_alive, page, std::move(data), showBackPanel, bottomUIPauseMode);
+}
+
+engine::Task<bool> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
                                          std::any data, bool showBackPanel,
                                          UIPauseMode bottomUIPauseMode) {
   if (page == UIPageType::NotSet)
-    co_return;
+    co_return false;
   if (UIComponent* component = self->Component())
     component->Initialize();
   self->DropDeadPages();
@@ -103,7 +108,7 @@ engine::Task<void> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> aliv
     auto loaded = [pending] { return pending->hasLoaded; };
     co_await engine::WaitUntil(loaded);
     if (alive.expired())
-      co_return;
+      co_return false;
     self->DropDeadPages();
     // Another opening of this type may have put the page up during the wait.
     target = self->TakeOffStack(page);
@@ -112,9 +117,10 @@ engine::Task<void> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> aliv
   }
   if (target == nullptr) {
     engine::Log::Warning("UIModule: no page of " + Describe(page) + " to open");
-    co_return;
+    co_return false;
   }
   self->ShowPage(*target, std::move(data), showBackPanel, bottomUIPauseMode);
+  co_return true;
 }
 
 // Re-opening an open page: off the stack quietly (no resume, no event), to go on top again.

@@ -38,6 +38,10 @@ class UIModule {
   // Puts the page of `page` on top with its open data. Completes inside the call when the
   // page is cached; a first opening waits for its template (per type) over later frames.
   void OpenUI(UIPageType page, std::any data, bool showBackPanel, UIPauseMode bottomUIPauseMode);
+  // OpenUI as an awaitable: true once the page is open, false when no page could open (a
+  // template that failed to load or holds no page).
+  engine::Task<bool> OpenUIAsync(UIPageType page, std::any data, bool showBackPanel,
+                                 UIPauseMode bottomUIPauseMode);
   // Closes that open page at once (no animation); NotSet means the top page.
   void CloseUI(UIPageType page, UICloseMode mode);
   // Waits for `preTask`, then CloseUI; a failed pre-task leaves the page open.
@@ -65,7 +69,7 @@ class UIModule {
     bool hasLoaded = false;
   };
 
-  static engine::Task<void> InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
+  static engine::Task<bool> InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
                                         std::any data, bool showBackPanel,
                                         UIPauseMode bottomUIPauseMode);
   static engine::Task<void> WaitThenClose(UIModule* self, std::weak_ptr<int> alive, UIPageType page,

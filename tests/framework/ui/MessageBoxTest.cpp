@@ -7,8 +7,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFind.h"
+#include "src/framework/ResourceManager.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/OptionsPopup.h"
+#include "src/framework/ui/PageTemplates.h"
 #include "tests/framework/ui/DialogFixture.h"
 
 namespace dialogtest {
@@ -132,6 +134,26 @@ TEST_F(MessageBoxTest, ABoxDestroyedWithItsSceneStillLetsTheQueuedBoxesOpen) {
   EXPECT_EQ(answers, (std::vector<std::string>{"second", "third"}));
 }
 
+TEST_F(MessageBoxTest, ABoxWhoseTemplateFailedLetsTheNextBoxesOpen) {
+  auto& resources = assets::BuiltinResources::Current();
+  resources.RegisterPrefab("UI/AlertPopup",
+                           engine::Prefab("AlertPopup", [](engine::GameObject&) {}));  // no page
+  std::vector<std::string> answers;
+  AlertPopup::Open("^lost", "", "", [&] { answers.push_back("lost"); });
+  Settle();
+  EXPECT_EQ(Module().OpenUICount(), 0);
+  resources.RegisterPrefab("UI/AlertPopup", game::PageTemplates::AlertPopup());
+  game::GameCore::Resource()->UnloadAsset("UI/AlertPopup");
+  AlertPopup::Open("^next", "", "", [&] { answers.push_back("next"); });
+  Settle();
+  ASSERT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
+  EXPECT_EQ(Alert()._titleText->text, "^next");
+  input.Tap(kConfirm);
+  Settle();
+  EXPECT_EQ(answers, std::vector<std::string>{"next"});
+  EXPECT_EQ(AlertPopup::PendingCount(), 0u);
+}
+
 TEST_F(MessageBoxTest, ItemBadgesAndInfoLinesFollowTheLatestBox) {
   struct Row {
     size_t items;
@@ -201,7 +223,9 @@ TEST_F(MessageBoxTest, TheReplacingButtonRunsItsOwnListenersThenTheConfirmPath) 
   Settle();
   ASSERT_NE(Alert().GeneratedButton(), nullptr);
   events.clear();
-  EXPECT_TRUE(input.Tap(Alert().GeneratedButton()->GetGameObject())) << input.LastError();
+  engine::GameObject& copy = Alert().GeneratedButton()->GetGameObject();
+  EXPECT_TRUE(input.Tap(copy)) << input.LastError();
+  EXPECT_TRUE(input.Tap(copy)) << input.LastError();  // during the closing animation
   Settle();
   EXPECT_EQ(order, std::vector<std::string>{"offer"});
   EXPECT_EQ(events, (std::vector<std::string>{"CloseAlert", "ClosedAllPopups"}));
