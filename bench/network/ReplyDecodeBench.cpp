@@ -1,9 +1,13 @@
-// Budget: a 1,000-row leaderboard reply and a 50-mail mailbox each decode in under 2 ms,
-// through the same reply handling the endpoint callbacks get.
+// Budget: a 1,000-row leaderboard reply decodes in at most 1.2 ms and a 50-mail mailbox in
+// under 2 ms, measured from the completed exchange to the endpoint callback.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/net/FakeTransport.h"
+#include "src/framework/GameTime.h"
 #include "src/network/NetworkModule.h"
 
 namespace {
@@ -48,26 +52,95 @@ std::string MailboxReply(int mails) {
   return text + "]}";
 }
 
-template <class Reply>
-void Decode(benchmark::State& state, const std::string& body) {
-  const std::optional<std::string> text = body;
-  for (auto _ : state) {
-    auto [record, message] =
-        game::NetworkModule::ReadReply<Reply>(game::TransportResult::Success, text);
-    if (!record || message != game::NetworkErrorMessage::Success)
-      state.SkipWithError("failed");
-    benchmark::DoNotOptimize(record);
+// A module on a fake transport, so a reply goes the whole way the game's replies go: the
+// completed exchange, the clock header, the body handed on, the reader, the callback.
+class ReplyPath {
+ public:
+  ReplyPath() {
+    game::NetworkModule::Options options;
+    options.transport = m_transport;
+    options.time = &m_time;
+    options.servers = {{"", "https://bench.test", ""},
+                       {"", "https://bench.test", ""},
+                       {"", "https://bench.test", ""},
+                       {"", "https://bench.test", ""}};
+    m_network = std::make_unique<game::NetworkModule>(std::move(options));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+
+  game::NetworkModule& Network() { return *m_network; }
+
+  // Answers the last request sent with `body`, with the timing paused for the copy of the
+  // body that stands for the transport's own receiving.
+  void Answer(benchmark::State& state, const std::string& body, const std::string& batchId = "") {
+    state.PauseTiming();
+    net::HttpHeaders headers;
+    headers.Add("x-quillmere-response-timestamp", "1767225600000");
+    if (!batchId.empty())
+      headers.Add("x-quillmere-request-id", batchId);
+    m_transport->Reply(m_transport->Count() - 1, 200, body, std::move(headers));
+    state.ResumeTiming();
+    m_transport->Pump();
+  }
+
+ private:
+  std::shared_ptr<net::FakeTransport> m_transport = std::make_shared<net::FakeTransport>();
+  game::GameTime m_time;
+  std::unique_ptr<game::NetworkModule> m_network;
+};
+
+template <class Reply>
+void Check(benchmark::State& state, const std::optional<Reply>& record,
+           game::NetworkErrorMessage message) {
+  if (!record || message != game::NetworkErrorMessage::Success)
+    state.SkipWithError("the reply did not decode");
 }
 
 void BM_Leaderboard1000Rows(benchmark::State& state) {
-  Decode<game::LeaderboardSchema>(state, LeaderboardReply(1000));
+  const std::string body = LeaderboardReply(1000);
+  ReplyPath path;
+  for (auto _ : state) {
+    path.Network().RequestActivityLeaderboard(
+        7, [&state](auto record, auto message) { Check(state, record, message); }, false);
+    path.Answer(state, body);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_Leaderboard1000Rows)->Unit(benchmark::kMillisecond);
 
+// The refresh of the event page sends the leaderboard inside a batch: the batch reply is read,
+// then the leaderboard's own body text.
+void BM_Leaderboard1000RowsInABatch(benchmark::State& state) {
+  const std::string inner = LeaderboardReply(1000);
+  std::string escaped;
+  for (char c : inner) {
+    if (c == '"' || c == '\\')
+      escaped += '\\';
+    escaped += c;
+  }
+  const std::string body = R"({"batchResults":[{"request":{"url":"/x","method":"GET"},)"
+                           R"("response":{"code":200,"body":")" +
+                           escaped + R"("}}]})";
+  ReplyPath path;
+  for (auto _ : state) {
+    path.Network().RequestActivityLeaderboard(
+        7, [&state](auto record, auto message) { Check(state, record, message); }, true);
+    const std::string number = std::to_string(path.Network().CurrentBatchNumber());
+    path.Network().BatchRequest();
+    path.Answer(state, body, number);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_Leaderboard1000RowsInABatch)->Unit(benchmark::kMillisecond);
+
 void BM_Mailbox50Mails(benchmark::State& state) {
-  Decode<game::MailsSchema>(state, MailboxReply(50));
+  const std::string body = MailboxReply(50);
+  ReplyPath path;
+  for (auto _ : state) {
+    path.Network().RequestMails(
+        [&state](auto record, auto message) { Check(state, record, message); }, false);
+    path.Answer(state, body);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_Mailbox50Mails)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/json/Utf8.h"
+
 namespace json {
 
 namespace {
@@ -45,6 +47,21 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
+// Bytes that stand for themselves inside a string: ASCII from the space up, but for the
+// quote and the backslash. One table test per byte keeps the scanning loops tight.
+struct PlainTable {
+  bool plain[256] = {};
+  constexpr PlainTable() {
+    for (int c = 0x20; c < 0x80; ++c)
+      plain[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainTable kPlain;
+
+bool IsPlain(char c) {
+  return kPlain.plain[static_cast<unsigned char>(c)];
+}
+
 // A plain decimal integer in a text: an optional minus and digits, nothing else.
 bool ParseDecimalText(std::string_view text, int64_t& value) {
   if (text.empty())
@@ -62,9 +79,7 @@ bool ParseDecimalText(std::string_view text, int64_t& value) {
 
 }  // namespace
 
-bool Reader::NameMatches(std::string_view fieldName, std::string_view member, bool exact) {
-  if (exact)
-    return fieldName == member;
+bool Reader::NameMatchesIgnoringCase(std::string_view fieldName, std::string_view member) {
   if (fieldName.size() != member.size())
     return false;
   for (size_t i = 0; i < fieldName.size(); ++i) {
@@ -74,7 +89,7 @@ bool Reader::NameMatches(std::string_view fieldName, std::string_view member, bo
   return true;
 }
 
-void Reader::SkipWhitespace() {
+void Reader::SkipWhitespaceRun() {
   while (m_pos < m_text.size()) {
     char c = m_text[m_pos];
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
@@ -103,15 +118,11 @@ bool Reader::PeekIsString() {
 }
 
 bool Reader::ParseLiteral(std::string_view literal) {
-  if (m_text.substr(m_pos, literal.size()) != literal)
+  if (m_pos >= m_text.size() || m_text[m_pos] != literal[0] ||
+      m_text.substr(m_pos, literal.size()) != literal)
     return false;
   m_pos += literal.size();
   return true;
-}
-
-bool Reader::ConsumeNull() {
-  SkipWhitespace();
-  return !m_failed && ParseLiteral("null");
 }
 
 bool Reader::ReadBool(bool& value) {
@@ -166,6 +177,30 @@ bool Reader::ScanNumber(std::string_view& token, bool& isIntegral) {
   return true;
 }
 
+// A plain integer of up to 18 digits, which cannot overflow, read in one scan; anything
+// else (a text, a fraction, an exponent, more digits, a leading zero) takes the full path.
+bool Reader::ReadPlainInteger(int64_t& value) {
+  const size_t n = m_text.size();
+  size_t p = m_pos;
+  const bool negative = p < n && m_text[p] == '-';
+  if (negative)
+    ++p;
+  const size_t digitsFrom = p;
+  int64_t magnitude = 0;
+  while (p < n && IsDigit(m_text[p]) && p - digitsFrom < 18) {
+    magnitude = magnitude * 10 + (m_text[p] - '0');
+    ++p;
+  }
+  const size_t digits = p - digitsFrom;
+  if (digits == 0 || (digits > 1 && m_text[digitsFrom] == '0'))
+    return false;
+  if (p < n && (IsDigit(m_text[p]) || m_text[p] == '.' || m_text[p] == 'e' || m_text[p] == 'E'))
+    return false;
+  value = negative ? -magnitude : magnitude;
+  m_pos = p;
+  return true;
+}
+
 bool Reader::ReadInteger(int64_t& value) {
   if (PeekIsString()) {
     std::string text;
@@ -173,6 +208,8 @@ bool Reader::ReadInteger(int64_t& value) {
       return false;
     return Finish(ParseDecimalText(text, value));
   }
+  if (ReadPlainInteger(value))
+    return true;
   std::string_view token;
   bool isIntegral = false;
   if (!ScanNumber(token, isIntegral))
@@ -201,84 +238,107 @@ bool Reader::ReadNumber(double& value) {
   return Finish(error == std::errc() && std::isfinite(value));
 }
 
+// Decodes one string and repairs its UTF-8 in the same pass: an ill-formed sequence
+// becomes U+FFFD, so no caller has to check the text again. Runs of plain bytes are
+// appended in one go.
 bool Reader::ParseStringInto(std::string& out) {
   SkipWhitespace();
   if (m_pos >= m_text.size() || m_text[m_pos] != '"')
     return Fail();
   ++m_pos;
   out.clear();
-  while (m_pos < m_text.size()) {
-    const char c = m_text[m_pos++];
-    if (c == '"')
-      return true;
-    if (static_cast<unsigned char>(c) < 0x20)
-      return Fail();
-    if (c != '\\') {
-      out.push_back(c);
+  const size_t size = m_text.size();
+  size_t runStart = m_pos;
+  while (m_pos < size) {
+    if (IsPlain(m_text[m_pos])) {
+      ++m_pos;
       continue;
     }
-    if (m_pos >= m_text.size())
-      return Fail();
-    const char e = m_text[m_pos++];
-    switch (e) {
-      case '"':
-      case '\\':
-      case '/':
-        out.push_back(e);
-        break;
-      case 'b':
-        out.push_back('\b');
-        break;
-      case 'f':
-        out.push_back('\f');
-        break;
-      case 'n':
-        out.push_back('\n');
-        break;
-      case 'r':
-        out.push_back('\r');
-        break;
-      case 't':
-        out.push_back('\t');
-        break;
-      case 'u': {
-        auto readHex4 = [this](uint32_t& unit) {
-          if (m_pos + 4 > m_text.size())
-            return false;
-          unit = 0;
-          for (int i = 0; i < 4; ++i) {
-            int h = HexValue(m_text[m_pos++]);
-            if (h < 0)
-              return false;
-            unit = unit * 16 + static_cast<uint32_t>(h);
-          }
-          return true;
-        };
-        uint32_t unit = 0;
-        if (!readHex4(unit))
-          return Fail();
-        if (unit >= 0xD800 && unit <= 0xDBFF && m_text.substr(m_pos, 2) == "\\u") {
-          const size_t afterHigh = m_pos;
-          m_pos += 2;
-          uint32_t low = 0;
-          if (!readHex4(low))
-            return Fail();
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-            break;
-          }
-          m_pos = afterHigh;  // a lone high surrogate; the next escape stands on its own
-          AppendUtf8(out, kReplacementCharacter);
-          break;
-        }
-        AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacementCharacter : unit);
-        break;
+    const auto c = static_cast<unsigned char>(m_text[m_pos]);
+    if (c >= 0x80) {
+      const size_t length = Utf8::SequenceLength(m_text, m_pos);
+      if (length != 0) {
+        m_pos += length;
+        continue;
       }
-      default:
-        return Fail();
+      out.append(m_text.data() + runStart, m_pos - runStart);
+      AppendUtf8(out, kReplacementCharacter);
+      runStart = ++m_pos;
+      continue;
     }
+    out.append(m_text.data() + runStart, m_pos - runStart);
+    ++m_pos;
+    if (c == '"')
+      return true;
+    if (c < 0x20 || !ParseEscape(out))
+      return Fail();
+    runStart = m_pos;
   }
   return Fail();
+}
+
+// The escape after a backslash (already consumed).
+bool Reader::ParseEscape(std::string& out) {
+  if (m_pos >= m_text.size())
+    return false;
+  const char e = m_text[m_pos++];
+  switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+      out.push_back(e);
+      return true;
+    case 'b':
+      out.push_back('\b');
+      return true;
+    case 'f':
+      out.push_back('\f');
+      return true;
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'r':
+      out.push_back('\r');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case 'u':
+      break;
+    default:
+      return false;
+  }
+  auto readHex4 = [this](uint32_t& unit) {
+    if (m_pos + 4 > m_text.size())
+      return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      int h = HexValue(m_text[m_pos++]);
+      if (h < 0)
+        return false;
+      unit = unit * 16 + static_cast<uint32_t>(h);
+    }
+    return true;
+  };
+  uint32_t unit = 0;
+  if (!readHex4(unit))
+    return false;
+  if (unit >= 0xD800 && unit <= 0xDBFF && m_text.substr(m_pos, 2) == "\\u") {
+    const size_t afterHigh = m_pos;
+    m_pos += 2;
+    uint32_t low = 0;
+    if (!readHex4(low))
+      return false;
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      return true;
+    }
+    m_pos = afterHigh;  // a lone high surrogate; the next escape stands on its own
+    AppendUtf8(out, kReplacementCharacter);
+    return true;
+  }
+  AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacementCharacter : unit);
+  return true;
 }
 
 bool Reader::ReadString(std::string& value) {
@@ -327,10 +387,8 @@ bool Reader::NextMember(std::string_view& name) {
   if (m_pos < m_text.size() && m_text[m_pos] == '"') {
     const size_t start = m_pos + 1;
     size_t p = start;
-    while (p < m_text.size() && m_text[p] != '"' && m_text[p] != '\\' &&
-           static_cast<unsigned char>(m_text[p]) >= 0x20) {
+    while (p < m_text.size() && IsPlain(m_text[p]))
       ++p;
-    }
     if (p < m_text.size() && m_text[p] == '"') {
       name = m_text.substr(start, p - start);
       m_pos = p + 1;

@@ -33,7 +33,12 @@ class Reader {
   static bool Read(std::string_view text, std::optional<T>& out);
 
   // Primitives for the value readers below. Each skips leading white space.
-  bool ConsumeNull();
+  bool ConsumeNull() {
+    SkipWhitespace();
+    if (m_failed || m_pos >= m_text.size() || m_text[m_pos] != 'n')
+      return false;
+    return ParseLiteral("null");
+  }
   bool ReadInteger(int64_t& value);
   bool ReadNumber(double& value);
   bool ReadBool(bool& value);
@@ -53,19 +58,41 @@ class Reader {
     return false;
   }
 
-  static bool NameMatches(std::string_view fieldName, std::string_view member, bool exact);
+  static bool NameMatches(std::string_view fieldName, std::string_view member, bool exact) {
+    return exact ? SameName(fieldName, member) : NameMatchesIgnoringCase(fieldName, member);
+  }
 
  private:
   static constexpr int kMaxDepth = 128;
 
-  void SkipWhitespace();
+  // Names are short: a first-byte test rejects almost every other field without a call.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+      return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i])
+        return false;
+    }
+    return true;
+  }
+  static bool NameMatchesIgnoringCase(std::string_view fieldName, std::string_view member);
+
+  // Compact replies carry no white space, so the common case costs one test.
+  void SkipWhitespace() {
+    if (m_pos < m_text.size() && static_cast<unsigned char>(m_text[m_pos]) > ' ')
+      return;
+    SkipWhitespaceRun();
+  }
+  void SkipWhitespaceRun();
   bool Expect(char c);
   bool PrecededByComma() const;
   // Steps over the separator before the next entry of the open object or array; false at
   // its closing bracket (consumed) or on a syntax error.
   bool AdvanceInContainer(char close);
   bool ParseStringInto(std::string& out);
+  bool ParseEscape(std::string& out);
   bool ScanNumber(std::string_view& token, bool& isIntegral);
+  bool ReadPlainInteger(int64_t& value);
   bool SkipValueAt(int depth);
   bool ParseLiteral(std::string_view literal);
   bool Finish(bool ok) { return ok ? true : Fail(); }
@@ -109,16 +136,20 @@ struct MemberDispatch {
   std::string_view member;
   bool exact;
   uint64_t& exactlyFilled;
+  int only = -1;  // when set, only the field at this index is tried
   int index = 0;
+  int matchedIndex = -1;
   bool matched = false;
   bool ok = true;
 
+  // Inlined, so that a record's whole member walk is one function.
   template <class Field>
-  void operator()(std::string_view name, Field& field) {
+  [[gnu::always_inline]] inline void operator()(std::string_view name, Field& field) {
     const int fieldIndex = index++;
-    if (matched || !Reader::NameMatches(name, member, exact))
+    if (matched || (only >= 0 && fieldIndex != only) || !Reader::NameMatches(name, member, exact))
       return;
     matched = true;
+    matchedIndex = fieldIndex;
     const uint64_t bit = fieldIndex < 64 ? (uint64_t{1} << fieldIndex) : 0;
     if (!exact && (exactlyFilled & bit)) {
       ok = reader.SkipValue();  // the exactly named member wins over its case variant
@@ -179,10 +210,10 @@ bool ReadValue(Reader& reader, std::vector<T>& values) {
     } else if (reader.ConsumeNull()) {
       return reader.Fail();
     }
-    T element{};
-    if (!ReadValue(reader, element))
+    // Read in place: a failed read fails the whole text, so a half-read element never
+    // reaches a caller.
+    if (!ReadValue(reader, values.emplace_back()))
       return false;
-    values.push_back(std::move(element));
   }
   return !reader.Failed();
 }
@@ -192,10 +223,10 @@ bool ReadValue(Reader& reader, std::optional<T>& value) {
   value.reset();
   if (reader.ConsumeNull())
     return true;
-  T record{};
-  if (!ReadValue(reader, record))
+  if (!ReadValue(reader, value.emplace())) {
+    value.reset();
     return false;
-  value = std::move(record);
+  }
   return true;
 }
 
@@ -204,17 +235,20 @@ bool ReadValue(Reader& reader, T& record) {
   if (!reader.BeginObject())
     return false;
   uint64_t exactlyFilled = 0;
+  int expected = 0;  // members mostly arrive in declared order: try the next field first
   std::string_view member;
   while (reader.NextMember(member)) {
     bool matched = false;
-    for (bool exact : {true, false}) {
-      if (matched)
-        break;
-      detail::MemberDispatch<T> dispatch{reader, member, exact, exactlyFilled};
+    for (int pass = 0; pass < 3 && !matched; ++pass) {
+      detail::MemberDispatch<T> dispatch{reader, member, pass < 2, exactlyFilled};
+      if (pass == 0)
+        dispatch.only = expected;
       T::Visit(record, dispatch);
       if (!dispatch.ok)
         return reader.Fail();
       matched = dispatch.matched;
+      if (matched)
+        expected = dispatch.matchedIndex + 1;
     }
     if (!matched && !reader.SkipValue())
       return false;

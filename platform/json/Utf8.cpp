@@ -4,10 +4,8 @@
 
 namespace json {
 
-namespace {
-
-// Length of the well-formed sequence at `pos`, or 0 (Unicode 15, table 3-7).
-size_t SequenceLength(std::string_view s, size_t pos) {
+// Unicode 15, table 3-7.
+size_t Utf8::SequenceLength(std::string_view s, size_t pos) {
   const auto at = [&](size_t i) { return static_cast<uint8_t>(s[pos + i]); };
   const size_t left = s.size() - pos;
   const uint8_t b0 = at(0);
@@ -33,8 +31,6 @@ size_t SequenceLength(std::string_view s, size_t pos) {
   return 0;
 }
 
-}  // namespace
-
 bool Utf8::IsValid(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t length = SequenceLength(bytes, pos);
@@ -43,24 +39,6 @@ bool Utf8::IsValid(std::string_view bytes) {
     pos += length;
   }
   return true;
-}
-
-std::string Utf8::Sanitize(std::string_view bytes) {
-  if (IsValid(bytes))
-    return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() + 8);
-  for (size_t pos = 0; pos < bytes.size();) {
-    const size_t length = SequenceLength(bytes, pos);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++pos;
-    } else {
-      out.append(bytes.substr(pos, length));
-      pos += length;
-    }
-  }
-  return out;
 }
 
 }  // namespace json

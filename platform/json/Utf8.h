@@ -1,16 +1,18 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace json {
 
-// Reply bodies are decoded as UTF-8 the lenient way: an ill-formed sequence becomes U+FFFD,
-// so later code-point work never meets broken text and decoding never fails.
+// UTF-8 well-formedness after Unicode's table 3-7. The reader decodes replies the lenient
+// way with it: an ill-formed sequence in a string becomes U+FFFD, so later code-point work
+// never meets broken text and decoding never fails.
 class Utf8 {
  public:
-  static std::string Sanitize(std::string_view bytes);
   static bool IsValid(std::string_view bytes);
+  // Length of the well-formed sequence that starts at `pos`, or 0 when it is ill-formed.
+  static size_t SequenceLength(std::string_view bytes, size_t pos);
 };
 
 }  // namespace json

@@ -55,7 +55,9 @@ std::shared_ptr<const render::Sprite> SpriteFromImage(const std::string& url,
                 pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowBytes));
   }
   texture->Apply();
-  return render::Sprite::Create(url, std::move(texture));
+  auto sprite = render::Sprite::Create(url, std::move(texture));
+  sprite->pivot = {0.0f, 0.0f};  // a downloaded picture pivots on its lower-left corner
+  return sprite;
 }
 
 const std::string* KeyOf(const std::any& userData) {

@@ -1,13 +1,14 @@
 #include "src/network/NetworkBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/json/Reader.h"
-#include "platform/json/Utf8.h"
 #include "platform/json/Writer.h"
 #include "platform/net/HttpClient.h"
 #include "src/framework/GameCore.h"
@@ -195,10 +196,12 @@ void NetworkBase::UpdateTimeByHeader(const WebRequest& request) {
     time->UpdateTimeDifference(*serverMs);
 }
 
-std::optional<std::string> NetworkBase::ParseJsonData(const WebRequest& request) {
+std::optional<std::string> NetworkBase::ParseJsonData(WebRequest& request) {
   if (request.Result() != TransportResult::Success)
     return std::nullopt;
-  return json::Utf8::Sanitize(request.ResponseBody());
+  // The bytes as they came: the reader repairs ill-formed UTF-8 while it decodes strings,
+  // and nothing outside a string may hold a byte above 0x7F.
+  return request.TakeResponseBody();
 }
 
 void NetworkBase::AddBatchRequest(std::shared_ptr<WebRequest> request, WebRequestDataResult result,
@@ -211,14 +214,17 @@ std::string NetworkBase::BuildBatchContent(std::string_view endPoint,
                                            const std::vector<BatchEntry>& entries) {
   BatchSchema schema;
   for (const BatchEntry& entry : entries) {
-    const std::string& url = entry.request->Url();
-    if (url.size() > endPoint.size() && url.compare(0, endPoint.size(), endPoint) == 0) {
-      BatchRequestFormat format;
-      format.url = url.substr(endPoint.size());
-      schema.batch.push_back(std::move(format));
-    }
+    BatchRequestFormat format;
+    format.url = entry.request->Url().substr(endPoint.size());
+    schema.batch.push_back(std::move(format));
   }
   return json::Writer::Write(schema);
+}
+
+bool NetworkBase::IsOnEndPoint(const WebRequest& request, std::string_view endPoint) {
+  const std::string& url = request.Url();
+  return url.size() > endPoint.size() && url.compare(0, endPoint.size(), endPoint) == 0 &&
+         url[endPoint.size()] == '/';
 }
 
 void NetworkBase::StartBatchRequest(std::string_view endPoint, std::string_view version,
@@ -226,7 +232,21 @@ void NetworkBase::StartBatchRequest(std::string_view endPoint, std::string_view 
   auto it = m_batchRequests.find(m_requestIndex);
   if (it == m_batchRequests.end() || it->second.empty())
     return;
-  const std::string body = BuildBatchContent(endPoint, it->second);
+  // Reads queued for another server (the server was switched meanwhile) cannot travel in
+  // this batch: they fail at once, after the bookkeeping, since a handler may queue anew.
+  std::vector<BatchEntry> dropped;
+  std::vector<BatchEntry>& queued = it->second;
+  auto foreign = std::stable_partition(queued.begin(), queued.end(), [endPoint](const auto& entry) {
+    return IsOnEndPoint(*entry.request, endPoint);
+  });
+  std::move(foreign, queued.end(), std::back_inserter(dropped));
+  queued.erase(foreign, queued.end());
+  if (queued.empty()) {
+    m_batchRequests.erase(it);
+    FailEntries(dropped, 0);
+    return;
+  }
+  const std::string body = BuildBatchContent(endPoint, queued);
   auto request = NewPostRequest(endPoint, version, BATCH_ROUTE, headerId, body,
                                 std::to_string(m_requestIndex));
   ++m_requestIndex;
@@ -237,6 +257,7 @@ void NetworkBase::StartBatchRequest(std::string_view endPoint, std::string_view 
       (*alive)->OnReceivedBatch(reply, duration, userData);
   };
   StartRequest(std::move(request), std::move(onReceived), std::any());
+  FailEntries(dropped, 0);
 }
 
 void NetworkBase::ClearBatchRequest() {
@@ -273,7 +294,7 @@ void NetworkBase::AnswerBatch(std::vector<BatchEntry>& entries, const WebRequest
     return;
   }
   std::optional<BatchResultsSchema> results;
-  const bool read = json::Reader::Read(json::Utf8::Sanitize(reply.ResponseBody()), results);
+  const bool read = json::Reader::Read(reply.ResponseBody(), results);
   if (!read || !results || results->batchResults.size() != entries.size()) {
     // "Request and Response Length do not match" and unreadable replies end alike.
     FailEntries(entries, duration);

@@ -103,7 +103,8 @@ class NetworkBase {
   void Send(std::shared_ptr<WebRequest> request, std::function<void(int64_t)> deliver);
   int64_t NowMs() const;
   void UpdateTimeByHeader(const WebRequest& request);
-  static std::optional<std::string> ParseJsonData(const WebRequest& request);
+  static std::optional<std::string> ParseJsonData(WebRequest& request);
+  static bool IsOnEndPoint(const WebRequest& request, std::string_view endPoint);
   static std::string BuildBatchContent(std::string_view endPoint,
                                        const std::vector<BatchEntry>& entries);
   void OnReceivedBatch(const WebRequest& request, int64_t duration, const std::any& userData);

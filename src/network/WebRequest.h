@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -26,6 +27,8 @@ class WebRequest {
   }
   // The reply body; empty when none was received.
   const std::string& ResponseBody() const { return m_response.body; }
+  // Hands the body on without a copy; the reply keeps an empty one.
+  std::string TakeResponseBody() { return std::move(m_response.body); }
 
   // Takes the transport's answer and sorts it into a TransportResult.
   void Complete(net::HttpResponse response);

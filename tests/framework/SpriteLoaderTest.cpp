@@ -188,6 +188,8 @@ TEST_F(SpriteLoaderTest, PictureUrlAndAddressShareOneKeySpace) {
   ASSERT_EQ(answers.size(), 2u);
   ASSERT_TRUE(answers[0].second);
   EXPECT_EQ(answers[0].second->rect.width, 2.0f);
+  EXPECT_EQ(answers[0].second->pivot.x, 0.0f) << "the lower-left corner";
+  EXPECT_EQ(answers[0].second->pivot.y, 0.0f);
   loader->TryGetSprite(url, Record("by address"));
   ASSERT_EQ(answers.size(), 3u) << "the same text is the same cache entry";
   EXPECT_EQ(answers[2].second, answers[0].second);

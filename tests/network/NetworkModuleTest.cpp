@@ -244,6 +244,30 @@ TEST_F(NetworkModuleTest, RecordMembersMatchIgnoringCase) {
   EXPECT_EQ(captured.record->city->cityLevel, 3);
 }
 
+TEST_F(NetworkModuleTest, IllFormedUtf8ReachesCallbacksRepaired) {
+  Captured<PlayerSchema> single;
+  network->SendGet<PlayerSchema>("/player", single.Callback());
+  fake->Reply(0, 200, "{\"name\":\"M\xFFia\",\"\xC3\":1,\"_id\":\"u\xE6\x97\"}");
+  Frame();
+  ASSERT_TRUE(single.record);
+  EXPECT_EQ(single.record->name, "M\xEF\xBF\xBDia");
+  EXPECT_EQ(single.record->_id, "u\xEF\xBF\xBD\xEF\xBF\xBD");
+
+  // Inside a batch the entry's body is a string of the batch reply: repaired there too.
+  Captured<PlayerSchema> batched;
+  network->SendGet<PlayerSchema>("/player", batched.Callback(), true);
+  network->BatchRequest();
+  net::HttpHeaders headers;
+  headers.Add("x-quillmere-request-id", "1");
+  fake->Reply(1, 200,
+              "{\"batchResults\":[{\"response\":{\"code\":200,"
+              "\"body\":\"{\\\"name\\\":\\\"\xF4\x90\\\"}\"}}]}",
+              headers);
+  Frame();
+  ASSERT_TRUE(batched.record);
+  EXPECT_EQ(batched.record->name, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(NetworkModuleTest, CallbackOfAnotherTypeIsNotCalled) {
   Captured<PlayerSchema> wrongType;
   // A list callback handed to the single-player handler: the reply is read and dropped.
@@ -351,6 +375,30 @@ TEST_F(BatchTest, QueuedReadsTravelAsOnePostNumberedFromOne) {
   network->SendGet<MailsSchema>("/mails?limit=50&offset=0", {}, true);
   network->BatchRequest();
   EXPECT_EQ(fake->Request(1).headers.Find("x-quillmere-request-id").value_or(""), "2");
+}
+
+TEST_F(BatchTest, ReadsQueuedBeforeAServerSwitchFailAtOnceAndNeverTravel) {
+  QueueThree();
+  network->ChangeServerEndPointIndex(1);
+  network->BatchRequest();
+  EXPECT_EQ(fake->Count(), 0u) << "no empty batch goes to the new server";
+  EXPECT_EQ(network->OutstandingBatchCount(), 0u);
+  for (const auto* callbackMessage : {&daily.message, &items.message, &mails.message})
+    EXPECT_EQ(*callbackMessage, NetworkErrorMessage::RESULT_ERROR);
+  EXPECT_EQ(daily.calls + items.calls + mails.calls, 3);
+
+  // A mixed queue sends only the reads of the server now in use, and its reply matches them.
+  network->ChangeServerEndPointIndex(0);
+  network->SendGet<DailyLoginSchema>("/daily/bonus", daily.Callback(), true);
+  network->ChangeServerEndPointIndex(1);
+  network->SendGet<std::vector<ItemSchema>>("/player/items", items.Callback(), true);
+  network->BatchRequest();
+  EXPECT_EQ(daily.calls, 2);
+  ASSERT_EQ(fake->Count(), 1u);
+  EXPECT_EQ(fake->Request(0).url, std::string(kStagingUrl) + "/api/v1/batch");
+  EXPECT_EQ(fake->Request(0).body, R"({"batch":[{"url":"/api/v1/player/items","method":"GET"}]})");
+  ReplyBatch(0, Entry(200, R"("[]")"), "1");
+  EXPECT_EQ(items.message, NetworkErrorMessage::Success);
 }
 
 TEST_F(BatchTest, AnEntryWithCode404FailsOnlyThatEntry) {
