@@ -48,9 +48,7 @@ const std::vector<MailCache::Mail>* MailCache::ListOf(MailType type) const {
 
 MailCache::MailArray MailCache::GetAllMails(MailType type) const {
   const std::vector<Mail>* list = ListOf(type);
-  if (!list || list->empty())
-    return m_zeroMail;
-  return std::make_shared<const std::vector<Mail>>(*list);
+  return list ? *list : m_zeroMail;
 }
 
 MailCache::MailArray MailCache::GetUnreadMails(MailType type) const {
@@ -60,7 +58,7 @@ MailCache::MailArray MailCache::GetUnreadMails(MailType type) const {
   std::vector<Mail> unread;
   std::copy_if(list->begin(), list->end(), std::back_inserter(unread),
                [](const Mail& mail) { return !mail->isRead; });
-  return std::make_shared<const std::vector<Mail>>(std::move(unread));
+  return unread;
 }
 
 MailCache::Mail MailCache::FindMail(MailType type, const std::string& id) const {

@@ -23,12 +23,14 @@ class ItemData;
 class MailCache {
  public:
   using Mail = std::shared_ptr<MailSchema>;
-  using MailArray = std::shared_ptr<const std::vector<Mail>>;
+  // Handed out by value: `for (auto& m : GetAllMails(t))` keeps the array for the whole
+  // loop, and a page's copy stays whole when a reply replaces the cache's list.
+  using MailArray = std::vector<Mail>;
 
   MailCache(GameDataContext& context, ItemData& items) : m_context(context), m_items(items) {}
 
   void RequestMails(bool isBatch);
-  // A new array each call; the one shared empty array for a type without mails.
+  // A new array each call; an empty one (ZeroMail) for a type without mails.
   MailArray GetAllMails(MailType type) const;
   MailArray GetUnreadMails(MailType type) const;
   const MailArray& ZeroMail() const { return m_zeroMail; }
@@ -58,7 +60,7 @@ class MailCache {
   ItemData& m_items;
   // Types in the order their first mail arrived.
   std::vector<std::pair<MailType, std::vector<Mail>>> m_mails;
-  MailArray m_zeroMail = std::make_shared<const std::vector<Mail>>();
+  const MailArray m_zeroMail;
   bool m_requestingMail = false;
   MailType m_deletingMailType = MailType::notification;
 };

@@ -56,9 +56,14 @@ ScoreRule RouletteLeaderboard::MakeScoreRule(std::vector<LeaderboardPoint> point
 }
 
 void RouletteLeaderboard::RequestRouletteLeaderboard(int32_t activityId) {
+  // The answer of the reads in flight announces the board to every listener; answering now
+  // would hand out a board whose rows have not arrived.
+  if (m_inFlightActivityId == activityId)
+    return;
   const int64_t now = m_context.ServerNowSec();
   auto cached = m_rouletteLeaderboard.find(activityId);
-  if (cached != m_rouletteLeaderboard.end() && now < m_leaderboardNextRequestTime[activityId]) {
+  if (cached != m_rouletteLeaderboard.end() && m_arrived.count(activityId) > 0 &&
+      now < m_leaderboardNextRequestTime[activityId]) {
     m_context.Raise(EventType::OnReceivedLeaderboard, LeaderboardDataArgs(true, cached->second));
     return;
   }
@@ -78,6 +83,7 @@ void RouletteLeaderboard::RequestRouletteLeaderboard(int32_t activityId) {
   }
   m_requestCount = 0;
   m_requestIncomplete = !event;
+  m_inFlightActivityId = activityId;
   m_context.m_requestingActivityId = activityId;
   NetworkModule& network = m_context.Network();
   network.RequestActivityLeaderboard(
@@ -161,6 +167,7 @@ void RouletteLeaderboard::CountReply(bool received) {
     m_requestIncomplete = true;
   if (++m_requestCount < kReadsPerRequest)
     return;
+  m_inFlightActivityId.reset();
   // A board without its rows or its own row cannot be shown: any missing read fails it.
   RouletteLeaderboardData* data = Requested();
   if (m_requestIncomplete || !data || !data->MyRanking)
@@ -173,6 +180,7 @@ void RouletteLeaderboard::Ready(RouletteLeaderboardData& data) {
   for (const auto& row : data.CurrentLeaderboard)
     row->Rewards = GetRewardsFromRank(row->Rank);
   data.MyRanking->Rewards = GetRewardsFromRank(data.MyRanking->Rank);
+  m_arrived.insert(data.ActivityId);
   m_context.Raise(EventType::OnReceivedLeaderboard,
                   LeaderboardDataArgs(true, m_rouletteLeaderboard[data.ActivityId]));
 }
@@ -206,8 +214,10 @@ std::shared_ptr<const RouletteLeaderboardData> RouletteLeaderboard::GetLeaderboa
 }
 
 void RouletteLeaderboard::ClaimRankRewards(int32_t activityId) {
+  // Only a board that has arrived says whether the reward is still to take.
   auto it = m_rouletteLeaderboard.find(activityId);
-  if (it == m_rouletteLeaderboard.end() || it->second->HasTakenReward || m_claiming)
+  if (it == m_rouletteLeaderboard.end() || m_arrived.count(activityId) == 0 ||
+      it->second->HasTakenReward || m_claiming)
     return;
   m_claiming = true;
   m_context.Host().ShowLoading();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "src/network/NetworkErrorMessage.h"
@@ -56,6 +57,8 @@ class RouletteLeaderboard {
   int32_t m_requestCount = 0;
   // Any of the three reads failed, or the event was not a current wheel event when asked.
   bool m_requestIncomplete = false;
+  std::optional<int32_t> m_inFlightActivityId;
+  std::set<int32_t> m_arrived;  // events whose three reads have all arrived at least once
   std::shared_ptr<std::vector<RankRewards>> m_cacheRewardList;
   bool m_claiming = false;
 };

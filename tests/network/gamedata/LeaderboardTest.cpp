@@ -87,6 +87,19 @@ TEST_F(LeaderboardTest, CachedForSixHundredSecondsOfServerTime) {
   EXPECT_EQ(SentCount(), 4u);
 }
 
+TEST_F(LeaderboardTest, AskingAgainWhileTheReadsAreOutWaitsForTheirAnswer) {
+  model->RequestRouletteLeaderboard(4);
+  ASSERT_EQ(SentCount(), 3u);
+  model->RequestRouletteLeaderboard(4);
+  EXPECT_TRUE(boards.empty()) << "no board before its rows have arrived";
+  EXPECT_EQ(SentCount(), 3u);
+  AnswerBatch(2, {{200, kBoard}, {200, kSelf}, {200, kBands}});
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_TRUE(boards[0].first);
+  ASSERT_NE(boards[0].second, nullptr);
+  EXPECT_EQ(boards[0].second->CurrentLeaderboard.size(), 2u);
+}
+
 struct FailingRead {
   const char* name;
   size_t index;
@@ -144,6 +157,13 @@ TEST_F(LeaderboardTest, ClaimAppliesTheChangesOnceAndRefusesWhenTaken) {
   EXPECT_EQ(HeardOf(EventType::OnClaimRankRewards).size(), 1u);
   model->ClaimRankRewards(4);
   EXPECT_EQ(SentCount(), 4u);
+}
+
+TEST_F(LeaderboardTest, NoClaimAfterAFailedFirstRead) {
+  ReadBoard(4, {{200, kBoard}, {500, "{}"}, {200, kBands}});
+  model->ClaimRankRewards(4);
+  EXPECT_EQ(SentCount(), 3u);
+  EXPECT_TRUE(host->calls.empty());
 }
 
 TEST_F(LeaderboardTest, AFailedClaimCanBeTriedAgain) {

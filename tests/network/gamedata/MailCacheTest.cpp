@@ -17,8 +17,7 @@ class MailCacheTest : public GameDataFixture {
   }
   std::vector<std::string> Ids(MailType type, bool unreadOnly = false) const {
     std::vector<std::string> ids;
-    auto mails = unreadOnly ? model->GetUnreadMails(type) : model->GetAllMails(type);
-    for (const auto& mail : *mails)
+    for (const auto& mail : unreadOnly ? model->GetUnreadMails(type) : model->GetAllMails(type))
       ids.push_back(mail->_id);
     return ids;
   }
@@ -101,14 +100,23 @@ TEST_F(MailCacheTest, TheBusyFlagRefusesTakeAllAndDeleteUntilTheAnswer) {
   EXPECT_EQ(SentCount(), 5u) << "a failed delete clears the flag too";
 }
 
-TEST_F(MailCacheTest, AKindWithoutMailsGivesTheSameEmptyArray) {
+TEST_F(MailCacheTest, AKindWithoutMailsGivesAnEmptyArray) {
   model->RequestMails(false);
-  EXPECT_EQ(model->GetAllMails(MailType::reward), model->ZeroMail()) << "emptied on request";
+  EXPECT_TRUE(model->GetAllMails(MailType::reward).empty()) << "emptied on request";
   Answer(2, 200, R"({"mails":[{"_id":"n9","type":0}]})");
-  EXPECT_EQ(model->GetAllMails(MailType::reward), model->GetAllMails(MailType::reward));
-  EXPECT_EQ(model->GetAllMails(MailType::reward)->size(), 0u);
-  EXPECT_NE(model->GetAllMails(MailType::notification), model->GetAllMails(MailType::notification))
-      << "a kind with mails gets a new array each time";
+  EXPECT_EQ(model->GetAllMails(MailType::reward), model->ZeroMail());
+}
+
+TEST_F(MailCacheTest, AHandedOutArrayOutlivesTheReplyThatReplacesTheList) {
+  const MailCache::MailArray kept = model->GetAllMails(MailType::reward);
+  model->RequestMails(false);
+  Answer(2, 200, R"({"mails":[{"_id":"r9","type":1}]})");
+  std::vector<std::string> ids;
+  for (const auto& mail : kept)
+    ids.push_back(mail->_id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"r1", "r2", "r3"}));
+  for (const auto& mail : model->GetAllMails(MailType::reward))
+    EXPECT_EQ(mail->_id, "r9");
 }
 
 }  // namespace
