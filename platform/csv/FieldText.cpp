@@ -6,17 +6,58 @@ namespace csv {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+// The code points with Unicode's White_Space property.
+bool IsWhiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// The code point whose UTF-8 form is exactly `bytes`, or none for anything else. The white
+// space above U+007F takes two or three bytes, so longer forms never match.
+std::optional<char32_t> DecodeOne(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    if ((byte(i) & 0xC0) != 0x80)
+      return std::nullopt;
+  }
+  if (bytes.size() == 1 && byte(0) < 0x80)
+    return byte(0);
+  // Overlong forms (a space in two bytes) are no code point.
+  if (bytes.size() == 2 && byte(0) >= 0xC2 && byte(0) <= 0xDF)
+    return static_cast<char32_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
+  if (bytes.size() == 3 && (byte(0) & 0xF0) == 0xE0 && (byte(0) != 0xE0 || byte(1) >= 0xA0))
+    return static_cast<char32_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) |
+                                 (byte(2) & 0x3F));
+  return std::nullopt;
+}
+
+// Length of the white space that the text starts (or ends) with: 0 when none.
+size_t LeadingWhiteSpace(std::string_view text) {
+  for (size_t length = 1; length <= 3 && length <= text.size(); ++length) {
+    const auto c = DecodeOne(text.substr(0, length));
+    if (c)
+      return IsWhiteSpace(*c) ? length : 0;
+  }
+  return 0;
+}
+
+size_t TrailingWhiteSpace(std::string_view text) {
+  for (size_t length = 1; length <= 3 && length <= text.size(); ++length) {
+    const auto c = DecodeOne(text.substr(text.size() - length));
+    if (c)
+      return IsWhiteSpace(*c) ? length : 0;
+  }
+  return 0;
 }
 
 }  // namespace
 
 std::string_view FieldText::TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
+  while (const size_t length = LeadingWhiteSpace(text))
+    text.remove_prefix(length);
+  while (const size_t length = TrailingWhiteSpace(text))
+    text.remove_suffix(length);
   return text;
 }
 

@@ -12,7 +12,8 @@ namespace csv {
 class FieldText {
  public:
   static std::vector<std::string_view> SplitAtEveryComma(std::string_view text);
-  // The text without leading and trailing white space (space, tab, CR, LF, VT, FF).
+  // The text without leading and trailing white space: every code point with Unicode's
+  // White_Space property (the ASCII blanks, U+00A0, U+3000 and the rest), in UTF-8.
   static std::string_view TrimBlanks(std::string_view text);
 
   // Optional white space, one optional sign, decimal digits, optional white space; nothing

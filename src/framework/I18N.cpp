@@ -103,12 +103,25 @@ void I18N::init(std::string_view languageFileText) {
   setLanguage(_defaultLang);
 }
 
+namespace {
+
+// The code as given: a value outside the enumeration shows as its number, not as a name.
+std::string DescribeCode(LanguageCode code) {
+  for (LanguageCode known : kAllLanguageCodes) {
+    if (known == code)
+      return std::string(NameOf(code));
+  }
+  return std::to_string(static_cast<int32_t>(code));
+}
+
+}  // namespace
+
 void I18N::setLanguage(LanguageCode langCode) {
   if (_langs.count(langCode)) {
     _gameLang = langCode;
   } else {
     _gameLang = _defaultLang;
-    engine::Log::Error("Language " + std::string(NameOf(langCode)) +
+    engine::Log::Error("Language " + DescribeCode(langCode) +
                        " not recognized! Using default language.");
   }
   if (_preferences)

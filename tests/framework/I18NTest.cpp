@@ -123,6 +123,12 @@ TEST_F(I18NTest, SetLanguageByNameIsExactAndRaisesTheChange) {
   engine::LogCapture log;
   service->setLanguage("jp");
   EXPECT_EQ(service->gameLang(), LanguageCode::EN);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Language jp not recognized!"));
+  service->setLanguage(static_cast<LanguageCode>(7));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Language 7 not recognized!"))
+      << "the code given, not the default";
+  EXPECT_EQ(service->gameLang(), LanguageCode::EN);
+  seen.clear();
   service->setLanguage("JP");
   EXPECT_EQ(service->gameLang(), LanguageCode::JP);
   EXPECT_EQ(seen, std::vector<LanguageCode>{LanguageCode::JP});

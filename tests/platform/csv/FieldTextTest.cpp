@@ -41,6 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"--1", std::nullopt, std::nullopt}, NumberCase{"-", std::nullopt, std::nullopt},
         NumberCase{"", std::nullopt, std::nullopt}, NumberCase{"   ", std::nullopt, std::nullopt}));
 
+TEST(FieldText, TrimsUnicodeWhiteSpaceAtBothEnds) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  for (const Case& c : {Case{" \t word \r\n", "word"}, Case{"\u3000word\u3000", "word"},
+                        Case{"\u00A0\u2003 a b \u202F\u205F\u0085", "a b"},
+                        Case{"\u2028\u2029\u1680", ""}, Case{"\u200Bword", "\u200Bword"},
+                        Case{"word\xA0", "word\xA0"},          // a stray byte is no white space
+                        Case{"\xC0\xA0word", "\xC0\xA0word"},  // nor an overlong space
+                        Case{"\u3001", "\u3001"}}) {
+    EXPECT_EQ(FieldText::TrimBlanks(c.in), c.out) << c.in;
+  }
+  EXPECT_EQ(FieldText::ParseInt32("\u3000"
+                                  "12\u00A0"),
+            12);
+}
+
 TEST(FieldText, SplitsAtEveryCommaIgnoringQuotes) {
   auto fields = FieldText::SplitAtEveryComma("7,\"Bad, Word\",");
   ASSERT_EQ(fields.size(), 4u);
