@@ -10,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Owner.h"
 #include "platform/engine/Scheduler.h"
 
 namespace engine {
@@ -130,12 +131,13 @@ class [[nodiscard]] Task {
       return (*promise.value);
   }
 
-  // Ties the task to an object: once the object is destroyed the task never resumes.
-  Task& BindTo(const Object& owner) & {
+  // Ties the task to an owner (an object or a Lifetime): once it is gone the task never
+  // resumes.
+  Task& BindTo(const Owner& owner) & {
     Bind(owner);
     return *this;
   }
-  Task&& BindTo(const Object& owner) && {
+  Task&& BindTo(const Owner& owner) && {
     Bind(owner);
     return std::move(*this);
   }
@@ -167,7 +169,7 @@ class [[nodiscard]] Task {
       handle.destroy();
     }
   }
-  void Forget(const Object& owner) && {
+  void Forget(const Owner& owner) && {
     Bind(owner);
     std::move(*this).Forget();
   }
@@ -222,7 +224,7 @@ class [[nodiscard]] Task {
   Awaiter operator co_await() const&& noexcept { return Awaiter(m_handle); }
 
  private:
-  void Bind(const Object& owner) {
+  void Bind(const Owner& owner) {
     if (!m_handle)
       return;
     m_handle.promise().owner = owner.Life();

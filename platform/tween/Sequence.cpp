@@ -42,17 +42,17 @@ Sequence& Sequence::PrependInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCore::Callback callback) {
   Timeline()->AppendCallback(std::move(callback));
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float atSeconds, TweenCore::Callback callback) {
   Timeline()->InsertCallback(atSeconds, std::move(callback));
   return *this;
 }
 
-Sequence& Sequence::PrependCallback(std::function<void()> callback) {
+Sequence& Sequence::PrependCallback(TweenCore::Callback callback) {
   Timeline()->PrependCallback(std::move(callback));
   return *this;
 }

@@ -20,9 +20,10 @@ class Sequence : public Tween {
   Sequence& Prepend(const Tween& tween);
   Sequence& AppendInterval(float seconds);
   Sequence& PrependInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> callback);
-  Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
-  Sequence& PrependCallback(std::function<void()> callback);
+  // Bare callbacks or `{owner, callback}`, skipped once the owner is gone.
+  Sequence& AppendCallback(TweenCore::Callback callback);
+  Sequence& InsertCallback(float atSeconds, TweenCore::Callback callback);
+  Sequence& PrependCallback(TweenCore::Callback callback);
 
  private:
   explicit Sequence(std::shared_ptr<SequenceCore> core);

@@ -62,37 +62,37 @@ Tween& Tween::SetTarget(const void* target) {
   return *this;
 }
 
-Tween& Tween::SetLink(const engine::Object& object) {
+Tween& Tween::SetLink(const engine::Owner& owner) {
   if (m_core)
-    m_core->SetLink(object);
+    m_core->SetLink(owner);
   return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> callback) {
+Tween& Tween::OnStart(TweenCore::Callback callback) {
   if (m_core)
     m_core->onStart = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCore::Callback callback) {
   if (m_core)
     m_core->onUpdate = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnStepComplete(std::function<void()> callback) {
+Tween& Tween::OnStepComplete(TweenCore::Callback callback) {
   if (m_core)
     m_core->onStepComplete = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCore::Callback callback) {
   if (m_core)
     m_core->onComplete = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> callback) {
+Tween& Tween::OnKill(TweenCore::Callback callback) {
   if (m_core)
     m_core->onKill = std::move(callback);
   return *this;

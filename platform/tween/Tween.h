@@ -37,14 +37,15 @@ class Tween {
   Tween& SetUpdate(bool unscaledTime);
   Tween& SetAutoKill(bool autoKill);
   Tween& SetTarget(const void* target);
-  // Killed (without completing) once `object` is destroyed.
-  Tween& SetLink(const engine::Object& object);
+  // Killed (without completing) once `owner` (an object or a Lifetime) is gone.
+  Tween& SetLink(const engine::Owner& owner);
 
-  Tween& OnStart(std::function<void()> callback);
-  Tween& OnUpdate(std::function<void()> callback);
-  Tween& OnStepComplete(std::function<void()> callback);
-  Tween& OnComplete(std::function<void()> callback);
-  Tween& OnKill(std::function<void()> callback);
+  // Each takes a bare callback or `{owner, callback}`, skipped once the owner is gone.
+  Tween& OnStart(TweenCore::Callback callback);
+  Tween& OnUpdate(TweenCore::Callback callback);
+  Tween& OnStepComplete(TweenCore::Callback callback);
+  Tween& OnComplete(TweenCore::Callback callback);
+  Tween& OnKill(TweenCore::Callback callback);
 
   // Without `complete` the values stay where they are; with it they jump to the end first
   // and the completion callbacks run.

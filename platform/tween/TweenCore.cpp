@@ -8,8 +8,8 @@
 
 namespace tween {
 
-void TweenCore::SetLink(const engine::Object& object) {
-  m_link = object.Life();
+void TweenCore::SetLink(const engine::Owner& owner) {
+  m_link = owner.Life();
   m_linked = true;
 }
 

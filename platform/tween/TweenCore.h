@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Owner.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Ease.h"
 
@@ -21,7 +22,8 @@ inline constexpr float kTimeEpsilon = 1e-4f;
 // fraction. Positions exclude the delay.
 class TweenCore {
  public:
-  using Callback = std::function<void()>;
+  // `{owner, fn}` is skipped once its owner is gone.
+  using Callback = engine::Callback<void()>;
 
   virtual ~TweenCore() = default;
 
@@ -39,7 +41,7 @@ class TweenCore {
   const void* target = nullptr;
   Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
 
-  void SetLink(const engine::Object& object);
+  void SetLink(const engine::Owner& owner);
   bool LinkIsDead() const;
 
   bool IsActive() const { return m_active; }

@@ -70,43 +70,23 @@ SpriteLoader::SpriteLoader() : SpriteLoader(nullptr, nullptr) {}
 
 SpriteLoader::SpriteLoader(ResourceManager* resources, NetworkModule* network)
     : m_resources(resources), m_network(network) {
-  std::weak_ptr<int> alive = m_alive;
+  const engine::Owner self(m_lifetime);
   m_loadedCallbacks = std::make_shared<LoadAssetCallbacks>(
-      [this, alive](const std::string& name, const std::shared_ptr<assets::Asset>& asset,
-                    const std::any& userData) {
-        if (!alive.expired())
-          OnLoadedAsset(name, asset, userData);
-      },
-      [this, alive](const std::string& name, const std::string& error, const std::any& userData,
-                    const std::shared_ptr<assets::Asset>&) {
-        if (!alive.expired())
-          OnLoadedAssetFailed(name, error, userData, std::any());
-      });
-  m_downloadCallbacks.success = [this, alive](const std::string& url,
-                                              std::shared_ptr<const net::DecodedImage> image,
-                                              const std::any& userData) {
-    if (!alive.expired())
-      OnDownloaded(url, image, userData);
-  };
-  m_downloadCallbacks.failure = [this, alive](const std::string& url, const std::string& error,
-                                              const std::any& userData, const std::any& backups) {
-    if (!alive.expired())
-      OnLoadedAssetFailed(url, error, userData, backups);
-  };
+      self.Bind([this](const std::string& name, const std::shared_ptr<assets::Asset>& asset,
+                       const std::any& userData) { OnLoadedAsset(name, asset, userData); }),
+      self.Bind([this](const std::string& name, const std::string& error, const std::any& userData,
+                       const std::shared_ptr<assets::Asset>&) {
+        OnLoadedAssetFailed(name, error, userData, std::any());
+      }));
+  m_downloadCallbacks.success =
+      self.Bind([this](const std::string& url, std::shared_ptr<const net::DecodedImage> image,
+                       const std::any& userData) { OnDownloaded(url, image, userData); });
+  m_downloadCallbacks.failure = self.Bind(
+      [this](const std::string& url, const std::string& error, const std::any& userData,
+             const std::any& backups) { OnLoadedAssetFailed(url, error, userData, backups); });
 }
 
 SpriteLoader::~SpriteLoader() = default;
-
-SpriteCallBack SpriteLoader::BindTo(const engine::Object& owner, SpriteCallBack callback) {
-  if (!callback)
-    return nullptr;
-  std::weak_ptr<engine::ObjectLife> life = owner.Life();
-  return [life, callback = std::move(callback)](std::shared_ptr<const render::Sprite> sprite) {
-    auto alive = life.lock();
-    if (alive && alive->alive)
-      callback(std::move(sprite));
-  };
-}
 
 bool SpriteLoader::IsLoading(const std::string& key) const {
   return std::find(m_loadingSprite.begin(), m_loadingSprite.end(), key) != m_loadingSprite.end();
@@ -231,9 +211,9 @@ void SpriteLoader::Deliver(const std::string& key,
     waiting = std::move(found->second);
     m_spriteCallbacks.erase(found);
   }
-  std::weak_ptr<int> alive = m_alive;
+  const engine::Owner self(m_lifetime);  // a callback may drop this loader
   for (auto& callback : waiting) {
-    if (alive.expired())
+    if (!self.IsAlive())
       return;
     if (callback)
       callback(sprite);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/Owner.h"
 #include "platform/render/Sprite.h"
 #include "src/framework/LoadAssetCallbacks.h"
 #include "src/framework/LoadingAndErrorIcons.h"
@@ -22,8 +22,9 @@ namespace game {
 class NetworkModule;
 class ResourceManager;
 
-// Receives the sprite asked for, or the fallback sprite (possibly empty) on failure.
-using SpriteCallBack = std::function<void(std::shared_ptr<const render::Sprite> sprite)>;
+// Receives the sprite asked for, or the fallback sprite (possibly empty) on failure. A screen
+// passes `{owner, callback}`: a sprite that arrives after the owner is gone is not handed over.
+using SpriteCallBack = engine::Callback<void(std::shared_ptr<const render::Sprite> sprite)>;
 
 // Cached asynchronous sprite lookup by catalogue address or picture URL (one key space).
 // A key is absent, loading (one load, a list of waiting callbacks) or cached for the run;
@@ -44,9 +45,6 @@ class SpriteLoader {
   // id its configured picture address, an https address is downloaded when its host is
   // allowed; anything else gets the fallback sprite. Other players choose these texts.
   void LoadPortrait(const std::string& portrait, SpriteCallBack callback);
-
-  // The callback, called only while `owner` is alive: a screen that is gone is not called.
-  static SpriteCallBack BindTo(const engine::Object& owner, SpriteCallBack callback);
 
   bool IsCached(const std::string& key) const { return m_loadedSprites.count(key) > 0; }
   bool IsLoading(const std::string& key) const;
@@ -78,8 +76,8 @@ class SpriteLoader {
   std::shared_ptr<const LoadAssetCallbacks> m_loadedCallbacks;
   LoadWebData::Callbacks m_downloadCallbacks;
   std::shared_ptr<LoadingAndErrorIcons> m_loadProfileErrorIcons;
-  // Loads outlive the module (GameCore drops it before the loaders); they check this first.
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  // Loads outlive the module (GameCore drops it before the loaders); they are bound to this.
+  engine::Lifetime m_lifetime;
 };
 
 }  // namespace game

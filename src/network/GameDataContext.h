@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/engine/Owner.h"
 #include "src/framework/EventArgs.h"
 #include "src/framework/EventType.h"
 #include "src/network/NetworkErrorMessage.h"
@@ -43,22 +44,16 @@ class GameDataContext {
   void Raise(EventType type, const EventArgs& args) const;
   void Raise(EventType type, bool success) const;
 
-  // Wraps a reply handler so that an answer arriving after the model is gone is dropped.
+  // The model's parts capture `this`; what they hand out is bound to the model's lifetime,
+  // so an answer or a press arriving after the model is gone is dropped.
+  engine::Owner Model() const { return m_lifetime; }
   template <class Reply, class Handler>
   NetworkModule::Retrieve<Reply> Answer(Handler handler) const {
-    return [life = std::weak_ptr<const bool>(m_life), handler = std::move(handler)](
-               std::optional<Reply> record, NetworkErrorMessage message) mutable {
-      if (!life.expired())
-        handler(std::move(record), message);
-    };
+    return {m_lifetime, std::move(handler)};
   }
   template <class Handler>
   auto Guard(Handler handler) const {
-    return [life = std::weak_ptr<const bool>(m_life),
-            handler = std::move(handler)](auto&&... args) mutable {
-      if (!life.expired())
-        handler(std::forward<decltype(args)>(args)...);
-    };
+    return Model().Bind(std::move(handler));
   }
 
   // Slot of the wheel rows, the leaderboard and the rank-reward claim.
@@ -68,7 +63,7 @@ class GameDataContext {
 
  private:
   Services m_services;
-  std::shared_ptr<const bool> m_life = std::make_shared<const bool>(true);
+  engine::Lifetime m_lifetime;
 };
 
 }  // namespace game

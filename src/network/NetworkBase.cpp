@@ -51,8 +51,7 @@ NetworkBase::NetworkBase(Options options)
     : m_transport(std::move(options.transport)),
       m_timeoutMs(options.timeoutMs),
       m_time(options.time),
-      m_pubKey(std::move(options.pubKey)),
-      m_self(std::make_shared<NetworkBase*>(this)) {
+      m_pubKey(std::move(options.pubKey)) {
   if (!m_transport) {
     m_transport = std::make_shared<net::HttpClient>();
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
@@ -151,19 +150,15 @@ int64_t NetworkBase::NowMs() const {
 
 void NetworkBase::Send(std::shared_ptr<WebRequest> request, std::function<void(int64_t)> deliver) {
   const int64_t start = NowMs();
-  std::weak_ptr<NetworkBase*> self = m_self;
   net::HttpRequest http = request->Request();
-  m_transport->Send(std::move(http), [self, request, deliver = std::move(deliver),
-                                      start](net::HttpResponse response) {
-    auto alive = self.lock();
-    if (!alive)
-      return;
-    NetworkBase& base = **alive;
-    request->Complete(std::move(response));
-    const int64_t end = base.NowMs();
-    base.UpdateTimeByHeader(*request);
-    deliver(end - start);
-  });
+  m_transport->Send(std::move(http), engine::Owner(m_lifetime)
+                                         .Bind([this, request, deliver = std::move(deliver),
+                                                start](net::HttpResponse response) {
+                                           request->Complete(std::move(response));
+                                           const int64_t end = NowMs();
+                                           UpdateTimeByHeader(*request);
+                                           deliver(end - start);
+                                         }));
 }
 
 void NetworkBase::StartRequest(std::shared_ptr<WebRequest> request, WebRequestDataResult result,
@@ -250,12 +245,11 @@ void NetworkBase::StartBatchRequest(std::string_view endPoint, std::string_view 
   auto request = NewPostRequest(endPoint, version, BATCH_ROUTE, headerId, body,
                                 std::to_string(m_requestIndex));
   ++m_requestIndex;
-  std::weak_ptr<NetworkBase*> self = m_self;
-  WebRequestResult onReceived = [self](const WebRequest& reply, int64_t duration,
-                                       const std::any& userData) {
-    if (auto alive = self.lock())
-      (*alive)->OnReceivedBatch(reply, duration, userData);
-  };
+  WebRequestResult onReceived =
+      engine::Owner(m_lifetime)
+          .Bind([this](const WebRequest& reply, int64_t duration, const std::any& userData) {
+            OnReceivedBatch(reply, duration, userData);
+          });
   StartRequest(std::move(request), std::move(onReceived), std::any());
   FailEntries(dropped, 0);
 }

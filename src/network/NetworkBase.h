@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Owner.h"
 #include "platform/net/Transport.h"
 #include "src/network/WebRequest.h"
 
@@ -120,8 +121,8 @@ class NetworkBase {
   std::string m_pubKey;
   engine::Engine* m_pumpingEngine = nullptr;
   uint64_t m_pumpHook = 0;
-  // Completions that outlive this object (a shared transport) find it gone.
-  std::shared_ptr<NetworkBase*> m_self;
+  // Completions that outlive this object (a shared transport) are bound to this.
+  engine::Lifetime m_lifetime;
 
   int32_t m_requestIndex = 1;
   std::map<int32_t, std::vector<BatchEntry>> m_batchRequests;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Owner.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "src/network/LoadWebData.h"
@@ -62,9 +63,10 @@ class NetworkModule : public NetworkBase {
   static constexpr std::string_view V1 = "/api/v1";
 
   // Callback shape of every reply: the record is present only with Success, and even then
-  // absent when the body was the JSON literal null.
+  // absent when the body was the JSON literal null. Every reply callback may be given as
+  // `{owner, callback}`: a reply that arrives after its owner is gone is read and dropped.
   template <class Reply>
-  using Retrieve = std::function<void(std::optional<Reply> record, NetworkErrorMessage message)>;
+  using Retrieve = engine::Callback<void(std::optional<Reply> record, NetworkErrorMessage message)>;
 
   using RetrievePlayerSchema = Retrieve<PlayerSchema>;
   using RetrieveItemsSchema = Retrieve<std::vector<ItemSchema>>;
@@ -81,7 +83,7 @@ class NetworkModule : public NetworkBase {
   using RetrieveMailsSchema = Retrieve<MailsSchema>;
   using RetrieveReadMailsSchema = Retrieve<ReadMailSchema>;
   using RetrieveTakeMailRewardsSchema = Retrieve<MailRewardsSchema>;
-  using RetrieveDeleteMailSchema = std::function<void(NetworkErrorMessage message)>;
+  using RetrieveDeleteMailSchema = engine::Callback<void(NetworkErrorMessage message)>;
   using RetrieveDailyLoginSchema = Retrieve<DailyLoginSchema>;
   using RetrieveSignDaySchema = Retrieve<SignDaySchema>;
   using RetrieveClaimTargetBonusSchema = Retrieve<ClaimTargetBonusSchema>;
@@ -99,7 +101,7 @@ class NetworkModule : public NetworkBase {
   using RetrieveLeaderboardRewardSchema = Retrieve<std::vector<RankRewards>>;
   using ClaimActivityRewards = Retrieve<TakeRewards>;
   // The two invitation calls: true when the exchange succeeded (the body is not read).
-  using InvitationResult = std::function<void(bool success)>;
+  using InvitationResult = engine::Callback<void(bool success)>;
 
   struct ServerEntry {
     std::string name;

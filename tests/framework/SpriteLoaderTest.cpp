@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Owner.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
@@ -249,16 +251,42 @@ TEST_F(SpriteLoaderTest, PortraitTextsChooseTheirSourceAndNothingElseIsFetched) 
   EXPECT_TRUE(loader->IsCached("pop_portrait_01"));
 }
 
-TEST_F(SpriteLoaderTest, BoundCallbacksOfDestroyedOwnersAreNotCalled) {
-  auto& scene = runtime.GetEngine().Scenes().CreateScene("Game");
-  auto& page = scene.CreateGameObject("Page");
-  auto& kept = scene.CreateGameObject("Kept");
-  loader->TryGetSprite("icon_coin", SpriteLoader::BindTo(page, Record("gone page")));
-  loader->TryGetSprite("icon_coin", SpriteLoader::BindTo(kept, Record("live page")));
-  engine::Destroy(page);
-  Settle();
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].first, "live page");
+// The callbacks write into their owner's own memory, so one run after the owner is freed
+// is a use-after-free that the sanitizer build reports.
+struct PageStub : engine::Component {
+  std::vector<SpritePtr> shown;
+};
+struct ModelStub {
+  engine::Lifetime lifetime;
+  std::vector<SpritePtr> shown;
+};
+
+TEST_F(SpriteLoaderTest, CallbacksOfOwnersGoneBeforeTheSpriteArrivesAreNotCalled) {
+  const std::string picture = "https://graph.social.example/1/picture";
+  for (const bool web : {false, true}) {
+    SCOPED_TRACE(web ? "downloaded picture" : "catalogue sprite");
+    auto& scene = runtime.GetEngine().Scenes().CreateScene(web ? "Web" : "Catalogue");
+    auto* page = &scene.CreateGameObject("Page").AddComponent<PageStub>();
+    auto* kept = &scene.CreateGameObject("Kept").AddComponent<PageStub>();
+    auto model = std::make_unique<ModelStub>();
+    auto request = [&](const engine::Owner& owner, std::vector<SpritePtr>* shown) {
+      game::SpriteCallBack callback{owner, [shown](SpritePtr sprite) { shown->push_back(sprite); }};
+      if (web)
+        loader->DownloadProfilePicture(picture, std::move(callback));
+      else
+        loader->TryGetSprite("icon_coin", std::move(callback));
+    };
+    request(*page, &page->shown);
+    request(model->lifetime, &model->shown);
+    request(*kept, &kept->shown);
+    engine::Destroy(page->GetGameObject());
+    runtime.Frame(10);  // reaped: the page's memory is gone
+    model.reset();
+    if (web)
+      fake->Reply(fake->Count() - 1, 200, TinyPng());
+    Settle();
+    EXPECT_EQ(kept->shown.size(), 1u);
+  }
 }
 
 TEST_F(SpriteLoaderTest, LoadsFinishingAfterTheLoaderIsGoneTouchNothing) {

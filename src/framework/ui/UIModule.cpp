@@ -55,19 +55,17 @@ UIModule::UIModule() : m_uiComponent(GameFramework::GetComponent<UIComponent>())
     PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(),
                                     m_uiComponent->PageFolderPath());
 
-  std::weak_ptr<int> alive = m_alive;
+  const engine::Owner self(m_lifetime);
   m_loadedCallbacks = std::make_shared<const LoadAssetCallbacks>(
-      [this, alive](const std::string&, const std::shared_ptr<assets::Asset>& asset,
-                    const std::any& userData) {
-        if (alive.expired())
-          return;
+      self.Bind([this](const std::string&, const std::shared_ptr<assets::Asset>& asset,
+                       const std::any& userData) {
         if (const auto* page = std::any_cast<UIPageType>(&userData))
           OnLoadedAsset(*page, asset);
-      },
-      [this, alive](const std::string& assetName, const std::string& errorMessage,
-                    const std::any& userData, const std::shared_ptr<assets::Asset>&) {
+      }),
+      [self, this](const std::string& assetName, const std::string& errorMessage,
+                   const std::any& userData, const std::shared_ptr<assets::Asset>&) {
         engine::Log::Error("UIModule: page template \"" + assetName + "\" failed: " + errorMessage);
-        if (alive.expired())
+        if (!self.IsAlive())
           return;
         if (const auto* page = std::any_cast<UIPageType>(&userData)) {
           if (auto it = m_loading.find(*page); it != m_loading.end())
@@ -82,15 +80,17 @@ UIModule::~UIModule() = default;
 
 void UIModule::OpenUI(UIPageType page, std::any data, bool showBackPanel,
                       UIPauseMode bottomUIPauseMode) {
-  InnerOpenUI(this, m_alive, page, std::move(data), showBackPanel, bottomUIPauseMode).Forget();
+  InnerOpenUI(this, m_lifetime, page, std::move(data), showBackPanel, bottomUIPauseMode)
+      .Forget(m_lifetime);
 }
 
 engine::Task<bool> UIModule::OpenUIAsync(UIPageType page, std::any data, bool showBackPanel,
                                          UIPauseMode bottomUIPauseMode) {
-  return InnerOpenUI(this, m_alive, page, std::move(data), showBackPanel, bottomUIPauseMode);
+  // Not bound: an awaiting caller hears false rather than waiting for ever.
+  return InnerOpenUI(this, m_lifetime, page, std::move(data), showBackPanel, bottomUIPauseMode);
 }
 
-engine::Task<bool> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
+engine::Task<bool> UIModule::InnerOpenUI(UIModule* self, engine::Owner module, UIPageType page,
                                          std::any data, bool showBackPanel,
                                          UIPauseMode bottomUIPauseMode) {
   if (page == UIPageType::NotSet)
@@ -107,7 +107,7 @@ engine::Task<bool> UIModule::InnerOpenUI(UIModule* self, std::weak_ptr<int> aliv
     std::shared_ptr<PendingLoad> pending = self->StartTemplateLoad(page);
     auto loaded = [pending] { return pending->hasLoaded; };
     co_await engine::WaitUntil(loaded);
-    if (alive.expired())
+    if (!module.IsAlive())
       co_return false;
     self->DropDeadPages();
     // Another opening of this type may have put the page up during the wait.
@@ -236,11 +236,10 @@ void UIModule::InnerCloseUI(UIPageType page, UICloseMode mode, bool isContinueCl
 }
 
 void UIModule::CloseUIAsync(UIPageType page, UICloseMode mode, engine::Task<void> preTask) {
-  WaitThenClose(this, m_alive, page, mode, std::move(preTask)).Forget();
+  WaitThenClose(this, page, mode, std::move(preTask)).Forget(m_lifetime);
 }
 
-engine::Task<void> UIModule::WaitThenClose(UIModule* self, std::weak_ptr<int> alive,
-                                           UIPageType page, UICloseMode mode,
+engine::Task<void> UIModule::WaitThenClose(UIModule* self, UIPageType page, UICloseMode mode,
                                            engine::Task<void> preTask) {
   if (preTask.IsValid()) {
     try {
@@ -254,8 +253,6 @@ engine::Task<void> UIModule::WaitThenClose(UIModule* self, std::weak_ptr<int> al
       co_return;
     }
   }
-  if (alive.expired())
-    co_return;
   self->CloseUI(page, mode);
 }
 

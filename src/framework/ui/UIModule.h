@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Owner.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 #include "src/framework/EventType.h"
@@ -69,11 +70,13 @@ class UIModule {
     bool hasLoaded = false;
   };
 
-  static engine::Task<bool> InnerOpenUI(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
+  // Forgotten with the module's lifetime (OpenUI, CloseUIAsync): they never resume once the
+  // module is gone; an awaited opening checks `module` and reports false instead.
+  static engine::Task<bool> InnerOpenUI(UIModule* self, engine::Owner module, UIPageType page,
                                         std::any data, bool showBackPanel,
                                         UIPauseMode bottomUIPauseMode);
-  static engine::Task<void> WaitThenClose(UIModule* self, std::weak_ptr<int> alive, UIPageType page,
-                                          UICloseMode mode, engine::Task<void> preTask);
+  static engine::Task<void> WaitThenClose(UIModule* self, UIPageType page, UICloseMode mode,
+                                          engine::Task<void> preTask);
   UIPageBase* TakeOffStack(UIPageType page);
   std::shared_ptr<PendingLoad> StartTemplateLoad(UIPageType page);
   void OnLoadedAsset(UIPageType page, const std::shared_ptr<assets::Asset>& asset);
@@ -88,7 +91,7 @@ class UIModule {
   engine::Ref<UIComponent> m_uiComponent;
   std::shared_ptr<const LoadAssetCallbacks> m_loadedCallbacks;
   std::map<UIPageType, std::shared_ptr<PendingLoad>> m_loading;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
 
   static std::map<UIPageType, engine::Ref<UIPageBase>> s_uiDictionary;
   static std::vector<engine::Ref<UIPageBase>> s_uiOpenList;
