@@ -2,7 +2,7 @@
 
 #include "platform/assets/ClipAsset.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/Owner.h"
 #include "src/framework/ResourceManager.h"
 
 namespace game {
@@ -16,18 +16,12 @@ const std::shared_ptr<const audio::AudioClip> kNoClip;
 void AudioComponent::Awake() {
   BaseComponent::Awake();
   // Answers that arrive after the component is gone are dropped.
-  engine::Ref<AudioComponent> self(this);
+  const engine::Owner self(this);
   m_loadedCallbacks = std::make_shared<LoadAssetCallbacks>(
-      [self](const std::string&, const std::shared_ptr<assets::Asset>& asset,
-             const std::any& userData) {
-        if (auto* component = self.Get())
-          component->OnLoadedAsset(asset, userData);
-      },
-      [self](const std::string&, const std::string&, const std::any&,
-             const std::shared_ptr<assets::Asset>&) {
-        if (auto* component = self.Get())
-          component->OnLoadedAssetFailed();
-      });
+      self.Bind([this](const std::string&, const std::shared_ptr<assets::Asset>& asset,
+                       const std::any& userData) { OnLoadedAsset(asset, userData); }),
+      self.Bind([this](const std::string&, const std::string&, const std::any&,
+                       const std::shared_ptr<assets::Asset>&) { OnLoadedAssetFailed(); }));
 }
 
 const std::shared_ptr<const audio::AudioClip>& AudioComponent::ClipOf(Enums::AudioClip type) const {

@@ -17,6 +17,14 @@ EventModule::EventHandle EventModule::EventHandle::FromFunction(Function functio
   return handle;
 }
 
+EventModule::EventHandle EventModule::EventHandle::FromFunction(const engine::Owner& owner,
+                                                                Function function) {
+  EventHandle handle = FromFunction(std::move(function));
+  if (handle)
+    handle.SetOwner(owner);
+  return handle;
+}
+
 bool EventModule::EventHandle::operator==(const EventHandle& other) const {
   if (m_token || other.m_token)
     return m_token == other.m_token;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Owner.h"
 #include "src/framework/EventArgs.h"
 #include "src/framework/EventType.h"
 
@@ -19,7 +20,7 @@ class EventModule {
  public:
   // A handler with an identity, so that Unsubscribe can find it again: two handles that
   // bind the same method to the same object are equal. A handle bound to an engine
-  // object is skipped once that object is destroyed.
+  // object, or given an owner, is skipped once that object or owner is gone.
   class EventHandle {
    public:
     using Function = std::function<void(const EventArgs&)>;
@@ -34,10 +35,16 @@ class EventModule {
       handle.m_object = object;
       handle.m_tag = &MethodTag<Method>::tag;
       handle.m_function = [object](const EventArgs& args) { (object->*Method)(args); };
-      if constexpr (std::is_base_of_v<engine::Object, T>) {
-        handle.m_life = static_cast<const engine::Object*>(object)->Life();
-        handle.m_hasLife = true;
-      }
+      if constexpr (std::is_base_of_v<engine::Object, T>)
+        handle.SetOwner(static_cast<const engine::Object*>(object));
+      return handle;
+    }
+    // For a plain object (a model, a module): skipped once `owner`, its Lifetime, is gone.
+    template <auto Method, typename T>
+    static EventHandle Bind(T* object, const engine::Owner& owner) {
+      EventHandle handle = Bind<Method>(object);
+      if (handle)
+        handle.SetOwner(owner);
       return handle;
     }
 
@@ -51,6 +58,7 @@ class EventModule {
 
     // A handler with no natural identity: equal only to copies of this handle.
     static EventHandle FromFunction(Function function);
+    static EventHandle FromFunction(const engine::Owner& owner, Function function);
 
     explicit operator bool() const { return static_cast<bool>(m_function); }
     bool operator==(const EventHandle& other) const;
@@ -59,6 +67,11 @@ class EventModule {
     void operator()(const EventArgs& args) const { m_function(args); }
 
    private:
+    void SetOwner(const engine::Owner& owner) {
+      m_life = owner.Life();
+      m_hasLife = true;
+    }
+
     template <auto>
     struct MethodTag {
       static constexpr char tag = 0;

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Owner.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
@@ -71,15 +72,11 @@ void I18N::LoadLangFile() {
     FinishLoad({}, false);
     return;
   }
-  engine::Ref<I18N> self(this);
-  handle->OnCompleted([self, handle](assets::AssetCatalogue::AssetOperation& op) {
-    auto* service = self.Get();
-    if (!service)
-      return;
-    auto text = std::dynamic_pointer_cast<assets::TextAsset>(op.Result());
-    service->FinishLoad(text ? std::string_view(text->Text()) : std::string_view(),
-                        text != nullptr);
-  });
+  handle->OnCompleted(
+      engine::Owner(this).Bind([this, handle](assets::AssetCatalogue::AssetOperation& op) {
+        auto text = std::dynamic_pointer_cast<assets::TextAsset>(op.Result());
+        FinishLoad(text ? std::string_view(text->Text()) : std::string_view(), text != nullptr);
+      }));
 }
 
 void I18N::FinishLoad(std::string_view text, bool loaded) {

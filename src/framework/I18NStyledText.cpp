@@ -20,15 +20,10 @@ void I18NStyledText::_init() {
   auto* service = I18N::instance();
   if (service && service->useCustomFonts())
     _changeFont(service->customFont());
-  engine::Ref<I18NStyledText> self(this);
-  m_languageListener = I18N::OnLanguageChanged().Add([self](LanguageCode lang) {
-    if (auto* label = self.Get())
-      label->_onLanguageChanged(lang);
-  });
-  m_fontListener = I18N::OnFontChanged().Add([self](const I18NFonts* font) {
-    if (auto* label = self.Get())
-      label->_onFontChanged(font);
-  });
+  m_languageListener =
+      I18N::OnLanguageChanged().Add(this, [this](LanguageCode lang) { _onLanguageChanged(lang); });
+  m_fontListener =
+      I18N::OnFontChanged().Add(this, [this](const I18NFonts* font) { _onFontChanged(font); });
   _initialized = true;
 }
 

@@ -311,17 +311,17 @@ void UIController::PlayItemRewardAnimation(int32_t itemId, engine::Ref<ui::RectT
   data.EndTransform = RectOfImage(top ? top->UserImage() : nullptr);
   SpriteLoader* sprites = GameCore::SpriteLoader();
   if (sprites == nullptr) {
-    ShowFlight(this, std::move(data));
+    PlayRewardAnimation(std::move(data));
     return;
   }
   // The flight carries the arrival action even if the asking page is gone by then; only a
   // controller that is gone drops it.
   auto pending = std::make_shared<RewardData>(std::move(data));
-  engine::Ref<UIController> self(this);
-  sprites->TryGetSprite(iconKey, [self, pending](std::shared_ptr<const render::Sprite> sprite) {
-    pending->Icon = std::move(sprite);
-    ShowFlight(self, std::move(*pending));
-  });
+  sprites->TryGetSprite(iconKey,
+                        {this, [this, pending](std::shared_ptr<const render::Sprite> sprite) {
+                           pending->Icon = std::move(sprite);
+                           PlayRewardAnimation(std::move(*pending));
+                         }});
 }
 
 std::string UIController::ItemIconKey(int32_t itemId) {
@@ -331,11 +331,6 @@ std::string UIController::ItemIconKey(int32_t itemId) {
   const auto& items = *data->ItemDatas();
   const auto found = items.find(itemId);
   return found != items.end() && found->second ? found->second->icon : std::string();
-}
-
-void UIController::ShowFlight(engine::Ref<UIController> self, RewardData data) {
-  if (UIController* controller = self.Get())
-    controller->PlayRewardAnimation(std::move(data));
 }
 
 }  // namespace game

@@ -133,7 +133,6 @@ class UIController : public BaseComponent {
   bool MayAnnounceBuildHint() const;
   static std::string ItemIconKey(int32_t itemId);
   ui::RectTransform* CounterOf(bool coins, bool isTopUI) const;
-  static void ShowFlight(engine::Ref<UIController> self, RewardData data);
 
   // Kept here rather than only on the page: RemoveAllUIs may destroy the page. Mirrored
   // into the page's TaskCount.

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/Owner.h"
 
 namespace game {
 
@@ -17,32 +15,23 @@ class BalanceNotice {
  public:
   using Listener = std::function<void(Args...)>;
 
-  void Add(Listener listener) { m_listeners.push_back({std::move(listener), std::nullopt}); }
-  void Add(Listener listener, const engine::Object& owner) {
-    m_listeners.push_back({std::move(listener), std::weak_ptr<engine::ObjectLife>(owner.Life())});
+  void Add(Listener listener) { m_listeners.push_back(std::move(listener)); }
+  void Add(Listener listener, const engine::Owner& owner) {
+    if (listener)
+      m_listeners.push_back(owner.Bind(std::move(listener)));
   }
   // Over a snapshot: a listener that changes the balance again raises a nested notice.
   void Raise(Args... args) const {
     const auto snapshot = m_listeners;
-    for (const Entry& entry : snapshot) {
-      if (entry.owner && !OwnerAlive(*entry.owner))
-        continue;
-      if (entry.listener)
-        entry.listener(args...);
+    for (const Listener& listener : snapshot) {
+      if (listener)
+        listener(args...);
     }
   }
   size_t Count() const { return m_listeners.size(); }
 
  private:
-  struct Entry {
-    Listener listener;
-    std::optional<std::weak_ptr<engine::ObjectLife>> owner;
-  };
-  static bool OwnerAlive(const std::weak_ptr<engine::ObjectLife>& owner) {
-    auto life = owner.lock();
-    return life && life->alive;
-  }
-  std::vector<Entry> m_listeners;
+  std::vector<Listener> m_listeners;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ class CoinManager : public engine::Component {
   void Set(int64_t amount);
   void Cost(int64_t amount);
   void Observe(Notice::Listener listener) { onAmountChanged.Add(std::move(listener)); }
-  void Observe(Notice::Listener listener, const engine::Object& owner) {
+  void Observe(Notice::Listener listener, const engine::Owner& owner) {
     onAmountChanged.Add(std::move(listener), owner);
   }
 

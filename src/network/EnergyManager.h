@@ -22,7 +22,7 @@ class EnergyManager : public engine::Component {
   void Set(int32_t amount);
   void Cost(int32_t amount);
   void Observe(Notice::Listener listener) { onAmountChanged.Add(std::move(listener)); }
-  void Observe(Notice::Listener listener, const engine::Object& owner) {
+  void Observe(Notice::Listener listener, const engine::Owner& owner) {
     onAmountChanged.Add(std::move(listener), owner);
   }
 

@@ -29,14 +29,11 @@ void RewardItem::RequestSprite(const std::string& itemImageKey, uint64_t request
   game::SpriteLoader* sprites = GameCore::SpriteLoader();
   if (sprites == nullptr)
     return;
-  engine::Ref<RewardItem> self(this);
   sprites->TryGetSprite(itemImageKey,
-                        [self, request](std::shared_ptr<const render::Sprite> sprite) {
-                          RewardItem* badge = self.Get();
-                          if (badge == nullptr || badge->m_request != request)
-                            return;
-                          GameUtility::SetImage(badge->_itemIcon.Get(), std::move(sprite));
-                        });
+                        {this, [this, request](std::shared_ptr<const render::Sprite> sprite) {
+                           if (m_request == request)
+                             GameUtility::SetImage(_itemIcon.Get(), std::move(sprite));
+                         }});
 }
 
 }  // namespace game

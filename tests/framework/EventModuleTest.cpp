@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/engine/Owner.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
@@ -212,6 +214,34 @@ TEST_F(EventModuleTest, AHandlerOfADestroyedComponentIsNeverCalled) {
   Raise();  // reaped: the handle must not touch freed memory
   bus.Unsubscribe(kType, handle);
   EXPECT_EQ(bus.HandlerCount(kType), 0u);
+}
+
+// A model's handlers, given the model's lifetime: equal to the plain binding for Unsubscribe,
+// and skipped, never touching the freed model, once it is gone.
+TEST_F(EventModuleTest, HandlersOfAPlainObjectGoneBeforeTheRaiseAreNeverCalled) {
+  struct Model {
+    engine::Lifetime lifetime;
+    int calls = 0;
+    void OnEvent(const EventArgs&) { ++calls; }
+  };
+  auto model = std::make_unique<Model>();
+  int ran = 0;
+  const auto bound = Handle::Bind<&Model::OnEvent>(model.get(), model->lifetime);
+  EXPECT_EQ(bound, Handle::Bind<&Model::OnEvent>(model.get()));
+  bus.Subscribe(kType, bound, false);
+  bus.Subscribe(kType,
+                Handle::FromFunction(model->lifetime,
+                                     [&ran, calls = &model->calls](const EventArgs&) {
+                                       ++ran;
+                                       ++*calls;
+                                     }),
+                true);
+  Raise(kOther);
+  model.reset();
+  Raise();
+  EXPECT_EQ(ran, 0);
+  bus.Unsubscribe(kType, bound);
+  EXPECT_EQ(bus.HandlerCount(kType), 0u) << "the skipped one-shot entry went with the raise";
 }
 
 }  // namespace

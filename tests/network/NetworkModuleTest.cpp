@@ -17,6 +17,7 @@
 #include "src/network/schemas/BuildWithoutIdSchema.h"
 #include "src/network/schemas/InvitationScehma.h"
 #include "src/network/schemas/TakeMailRewardSchema.h"
+#include "tests/platform/engine/DoomedOwners.h"
 
 namespace game {
 namespace {
@@ -321,6 +322,37 @@ TEST_F(NetworkModuleTest, ARequestOutlivingTheModuleCallsNothing) {
   fake->Reply(0, 200, "{}");
   Frame();
   EXPECT_EQ(captured.calls, 0);
+}
+
+// Every reply kind, single and batched, given to an owner that is gone before the answer.
+TEST_F(NetworkModuleTest, RepliesForAnOwnerGoneBeforeTheyArriveRunNothing) {
+  for (const enginetest::OwnerKind kind : enginetest::kOwnerKinds) {
+    SCOPED_TRACE(NameOf(kind));
+    enginetest::DoomedOwners owners(runtime);
+    const auto doomed = owners.Make(kind);
+    int ran = 0;
+    auto count = [&ran, calls = doomed.calls](auto&&...) {
+      ++ran;
+      ++*calls;
+    };
+    const size_t first = fake->Count();
+    network->RequestPlayerData({doomed.owner, count});
+    network->RequestDeleteMails(MailType::reward, {doomed.owner, count});
+    network->SendFriendInvitation("u2", {doomed.owner, count});
+    network->RequestMails({doomed.owner, count}, true);
+    network->RequestItems({doomed.owner, count}, true);
+    network->BatchRequest();
+    ASSERT_EQ(fake->Count(), first + 4);
+    owners.KillAll();
+    for (size_t i = first; i < first + 3; ++i)
+      fake->Reply(i, 200, "{}");
+    fake->Reply(
+        first + 3, 200, R"({"batchResults":[]})",
+        Headers({{"x-quillmere-request-id", std::to_string(network->CurrentBatchNumber() - 1)}}));
+    Frame();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(network->OutstandingBatchCount(), 0u) << "the batch was answered, only unheard";
+  }
 }
 
 // --- batching ---

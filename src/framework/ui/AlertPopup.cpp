@@ -186,13 +186,8 @@ void AlertPopup::OnInit() {
     _infoItemList.push_back(_infoItemTemplate);
   if (_itemTemplate)
     _itemList.push_back(_itemTemplate);
-  if (ui::Button* confirm = _confirmButton.Get()) {
-    engine::Ref<AlertPopup> self(this);
-    confirm->onClick.Add([self] {
-      if (AlertPopup* page = self.Get())
-        page->OnButtonPressed();
-    });
-  }
+  if (ui::Button* confirm = _confirmButton.Get())
+    confirm->onClick.Add(this, [this] { OnButtonPressed(); });
   UIPageAnimator::OnInit();
 }
 
@@ -357,11 +352,7 @@ void AlertPopup::SetupCloseButton(std::function<void()> cancelAction) {
     return;
   GameUtility::SetObjectActive(close, true);
   m_cancelAction = std::move(cancelAction);
-  engine::Ref<AlertPopup> self(this);
-  m_closeListener = close->onClick.Add([self] {
-    if (AlertPopup* page = self.Get())
-      page->OnCloseButtonPressed();
-  });
+  m_closeListener = close->onClick.Add(this, [this] { OnCloseButtonPressed(); });
 }
 
 void AlertPopup::OnCloseButtonPressed() {

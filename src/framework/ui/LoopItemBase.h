@@ -37,11 +37,7 @@ class LoopItemBase : public engine::Component {
  protected:
   virtual void OnInit() {
     if (ui::Button* button = m_itemButton.Get()) {
-      engine::Ref<LoopItemBase> self(this);
-      button->onClick.Add([self] {
-        if (LoopItemBase* row = self.Get())
-          row->OnItemButtonClicked();
-      });
+      button->onClick.Add(this, [this] { OnItemButtonClicked(); });
     }
   }
 

@@ -47,19 +47,10 @@ void OptionsPopup::Open(const std::string& title, const std::string& note,
 }
 
 void OptionsPopup::OnInit() {
-  engine::Ref<OptionsPopup> self(this);
-  if (ui::Button* yes = _yesButton.Get()) {
-    yes->onClick.Add([self] {
-      if (OptionsPopup* page = self.Get())
-        page->OnYesButtonPressed();
-    });
-  }
-  if (ui::Button* no = _noButton.Get()) {
-    no->onClick.Add([self] {
-      if (OptionsPopup* page = self.Get())
-        page->OnNoButtonPressed();
-    });
-  }
+  if (ui::Button* yes = _yesButton.Get())
+    yes->onClick.Add(this, [this] { OnYesButtonPressed(); });
+  if (ui::Button* no = _noButton.Get())
+    no->onClick.Add(this, [this] { OnNoButtonPressed(); });
   UIPageAnimator::OnInit();
 }
 

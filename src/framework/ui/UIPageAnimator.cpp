@@ -16,13 +16,8 @@ void UIPageAnimator::SetBackgroundButton(ui::Button* button) {
 void UIPageAnimator::OnInit() {
   UIPageBase::OnInit();
   m_animator = GetGameObject().GetComponent<ui::Animator>();
-  if (ui::Button* background = m_backgroundButton.Get()) {
-    engine::Ref<UIPageAnimator> self(this);
-    background->onClick.Add([self] {
-      if (UIPageAnimator* page = self.Get())
-        page->CloseFromBackgroundClicked();
-    });
-  }
+  if (ui::Button* background = m_backgroundButton.Get())
+    background->onClick.Add(this, [this] { CloseFromBackgroundClicked(); });
 }
 
 void UIPageAnimator::OnOpen(const std::any& data) {

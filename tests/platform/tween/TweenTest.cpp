@@ -6,6 +6,7 @@
 
 #include "platform/engine/Task.h"
 #include "platform/ui/Image.h"
+#include "tests/platform/engine/DoomedOwners.h"
 #include "tests/platform/tween/TweenFixture.h"
 
 namespace {
@@ -267,6 +268,50 @@ TEST_F(TweenTest, TweenDiesWithItsObject) {
   EXPECT_FALSE(completed);
   EXPECT_FALSE(fade.IsActive());
   EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// The callbacks belong to a page other than the animated node: the tween goes on, the page's
+// callbacks are skipped once it is gone.
+TEST_F(TweenTest, CallbacksOfAnOwnerGoneBeforeTheyAreDueNeverRun) {
+  for (const enginetest::OwnerKind kind : enginetest::kOwnerKinds) {
+    SCOPED_TRACE(NameOf(kind));
+    enginetest::DoomedOwners owners(runtime);
+    const auto doomed = owners.Make(kind);
+    int ran = 0;
+    auto count = [&ran, calls = doomed.calls] {
+      ++ran;
+      ++*calls;
+    };
+    rect.anchoredPosition = {0, 0};
+    tween::Tween move = tween::DoAnchorPosX(rect, 100, 0.2f)
+                            .SetEase(Ease::Linear)
+                            .OnUpdate({doomed.owner, count})
+                            .OnStepComplete({doomed.owner, count})
+                            .OnComplete({doomed.owner, count})
+                            .OnKill({doomed.owner, count});
+    tween::Sequence timeline = tween::Sequence::Create();
+    timeline.AppendInterval(0.1f).AppendCallback({doomed.owner, count});
+    timeline.InsertCallback(0.15f, {doomed.owner, count}).OnComplete({doomed.owner, count});
+    runtime.Step(20);
+    ran = 0;
+    owners.KillAll();
+    runtime.Step(400);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(rect.anchoredPosition.x, 100.0f) << "the tween itself is not the page's";
+    EXPECT_TRUE(move.IsComplete());
+  }
+}
+
+TEST_F(TweenTest, TweenLinkedToALifetimeDiesWhenItEnds) {
+  engine::Lifetime lifetime;
+  bool completed = false;
+  tween::Tween grow =
+      tween::DoScale(rect, 5.0f, 1.0f).SetLink(lifetime).OnComplete([&] { completed = true; });
+  runtime.Step(100);
+  lifetime.End();
+  runtime.Step(1000);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(grow.IsActive());
 }
 
 TEST_F(TweenTest, UnscaledTweensRunWhileGameTimeIsFrozen) {
