@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/services/AnalyticsAgent.h"
+#include "platform/services/IdentityService.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/PushService.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/ShortLinks.h"
+#include "platform/services/SocialNetwork.h"
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace services {
+
+// The hosted services of this run. The app installs the real clients (ServiceFactory), tests
+// install doubles (WithFakes) before the game's objects start; the game reaches them through
+// Current(). A member may be empty only in tests that leave that service out.
+struct HostedServices {
+  std::shared_ptr<IdentityService> identity;
+  std::shared_ptr<SocialNetwork> social;
+  std::shared_ptr<RemoteConfig> remoteConfig;
+  std::shared_ptr<AnalyticsAgent> analytics;
+  std::shared_ptr<CrashReportAgent> crashAgent;
+  std::shared_ptr<PushService> push;
+  std::shared_ptr<LocalNotifications> notifications;
+  std::shared_ptr<ShortLinks> shortLinks;
+
+  static HostedServices& Current();
+  static void SetCurrent(HostedServices services);
+  // Drops the current services (the clients stop their workers).
+  static void Reset() { SetCurrent({}); }
+
+  // A full set of test doubles (FakeIdentity, FakeSocialNetwork, FakeRemoteConfig,
+  // AnalyticsRecorder for both agents, FakePush, FakeLocalNotifications, FakeShortLinks)
+  // answering through `mainThread`.
+  static HostedServices WithFakes(engine::MainThreadQueue& mainThread);
+};
+
+}  // namespace services
