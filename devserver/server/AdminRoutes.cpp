@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "devserver/game/GameApi.h"
+#include "devserver/server/AnalyticsCollector.h"
 #include "devserver/server/Crypto.h"
 #include "devserver/server/FaultRules.h"
 #include "devserver/server/HttpUtil.h"
@@ -192,8 +193,26 @@ static void RegisterIdentityAndStore(httplib::Server& server, ServiceHub& hub) {
       }));
 }
 
+// The collector's events, for tests: GET (optionally ?agent=NAME) and DELETE.
+static void RegisterAnalytics(httplib::Server& server, ServiceHub& hub) {
+  server.Get("/admin/analytics/events",
+             Guarded(hub, [&hub](const nlohmann::json&, const httplib::Request& request,
+                                 httplib::Response& response) {
+               HttpUtil::SendJson(
+                   response, 200,
+                   {{"events", hub.analytics->Events(request.get_param_value("agent"))}});
+             }));
+  server.Delete("/admin/analytics/events",
+                Guarded(hub, [&hub](const nlohmann::json&, const httplib::Request&,
+                                    httplib::Response& response) {
+                  hub.analytics->Reset();
+                  HttpUtil::SendJson(response, 200, {{"cleared", true}});
+                }));
+}
+
 void AdminRoutes::Register(httplib::Server& server, ServiceHub& hub) {
   RegisterControls(server, hub);
+  RegisterAnalytics(server, hub);
   RegisterServices(server, hub);
   RegisterIdentityAndStore(server, hub);
 }

@@ -12,6 +12,7 @@
 
 #include "devserver/game/GameApi.h"
 #include "devserver/server/AdminRoutes.h"
+#include "devserver/server/AnalyticsCollector.h"
 #include "devserver/server/ContentCatalogue.h"
 #include "devserver/server/Crypto.h"
 #include "devserver/server/DataDir.h"
@@ -30,6 +31,7 @@
 #include "devserver/server/ServerClock.h"
 #include "devserver/server/ServiceHub.h"
 #include "devserver/server/ServiceRoutes.h"
+#include "devserver/server/ShortLinkService.h"
 #include "devserver/server/SocialRoutes.h"
 #include "devserver/server/SocialService.h"
 
@@ -60,6 +62,8 @@ struct DevServer::Impl {
   PushService push;
   RemoteConfig config;
   ContentCatalogue content;
+  AnalyticsCollector analytics;
+  ShortLinkService links;
   GameApi game;
   ServiceHub hub;
   httplib::SSLServer server;
@@ -95,9 +99,13 @@ DevServer::Impl::Impl(Options opts)
       push(db),
       config(db),
       content(options.contentDir),
+      analytics(dir.PathOf("analytics-events.jsonl")),
+      links(db),
       game(dir.Root().string(), options.tablesDir.string(), options.seed),
       hub(clock, faults, issuer, identity, social, push, config, content, game),
       server(certificate.Get(), tlsKey.Get()) {
+  hub.analytics = &analytics;
+  hub.links = &links;
   hub.storeKeyHex = storeKeyHex;
   hub.adminToken = adminToken;
   hub.resetAll = [this] { ResetAll(); };
@@ -148,6 +156,8 @@ void DevServer::Impl::ResetAll() {
   faults.Clear();
   clock.SetOffsetMs(0);
   push.Reset();
+  analytics.Reset();
+  links.Reset();
   config.Reset();
   identity.Reset();
   social.Reset();
@@ -182,6 +192,11 @@ void DevServer::Impl::WriteClientFiles() const {
       {"social", {{"baseUrl", base + "/social/v1"}, {"pictureHost", "127.0.0.1"}}},
       {"remoteConfig", {{"url", base + "/remote-config/v1/values"}}},
       {"push", {{"baseUrl", base + "/push/v1"}}},
+      {"analytics", {{"baseUrl", base + "/analytics/v1"}}},
+      {"links",
+       {{"baseUrl", base + "/links/v1"}, {"domain", "127.0.0.1:" + std::to_string(port) + "/l"}}},
+      // The certificate the services present, for ordinary CA checks (the game API pins).
+      {"tls", {{"caFile", std::filesystem::absolute(dir.PathOf("tls-cert.pem")).string()}}},
       {"content",
        {{"catalogueUrl", base + "/content/v1/catalogue"},
         {"filesBaseUrl", base + "/content/v1/files/"}}},

@@ -7,6 +7,7 @@
 
 namespace devserver {
 
+class AnalyticsCollector;
 class ContentCatalogue;
 class FaultRules;
 class GameApi;
@@ -15,6 +16,7 @@ class IdentityService;
 class PushService;
 class RemoteConfig;
 class ServerClock;
+class ShortLinkService;
 class SocialService;
 
 // What the route classes reach: every service of one running server.
@@ -41,6 +43,8 @@ struct ServiceHub {
   RemoteConfig& config;
   ContentCatalogue& content;
   GameApi& game;
+  AnalyticsCollector* analytics = nullptr;
+  ShortLinkService* links = nullptr;
   std::string storeKeyHex;
   std::string adminToken;
   std::function<void()> resetAll;

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "devserver/server/AnalyticsCollector.h"
 #include "devserver/server/ContentCatalogue.h"
 #include "devserver/server/HttpUtil.h"
 #include "devserver/server/PushService.h"
 #include "devserver/server/RemoteConfig.h"
 #include "devserver/server/ServerClock.h"
 #include "devserver/server/ServiceHub.h"
+#include "devserver/server/ShortLinkService.h"
 
 namespace devserver {
 
@@ -82,7 +84,61 @@ static void RegisterContent(Router& router, ServiceHub& hub) {
              });
 }
 
+// Bad input of a JSON route becomes a 400 with the reason.
+template <class Handle>
+static void WithJson(const httplib::Request& request, httplib::Response& response, Handle handle) {
+  auto body = HttpUtil::JsonBody(request);
+  if (!body || !body->is_object()) {
+    return HttpUtil::SendError(response, 400, "INVALID_BODY", "expected a JSON object");
+  }
+  try {
+    handle(*body);
+  } catch (const std::invalid_argument& error) {
+    HttpUtil::SendError(response, 400, "INVALID_ARGUMENT", error.what());
+  }
+}
+
+static void RegisterAnalytics(Router& router, ServiceHub& hub) {
+  router.Post("/analytics/v1/batch", [&hub](const httplib::Request& request,
+                                            httplib::Response& response, RequestContext& context) {
+    WithJson(request, response, [&](const nlohmann::json& body) {
+      auto accepted = hub.analytics->Append(body, context.nowMs);
+      HttpUtil::SendJson(response, 200,
+                         {{"accepted", accepted.accepted}, {"duplicates", accepted.duplicates}});
+    });
+  });
+}
+
+static void RegisterLinks(Router& router, ServiceHub& hub) {
+  router.Post("/links/v1/shorten", [&hub](const httplib::Request& request,
+                                          httplib::Response& response, RequestContext& context) {
+    WithJson(request, response, [&](const nlohmann::json& body) {
+      HttpUtil::SendJson(response, 200, hub.links->Shorten(body, context.nowMs));
+    });
+  });
+  router.Get("/links/v1/resolve",
+             [&hub](const httplib::Request&, httplib::Response& response, RequestContext& context) {
+               auto query = HttpUtil::ParseQuery(context.rawQuery);
+               auto link = query.find("link");
+               auto found = link == query.end() ? std::nullopt : hub.links->Resolve(link->second);
+               if (!found)
+                 return HttpUtil::SendError(response, 404, "UNKNOWN_LINK", "no such short link");
+               HttpUtil::SendJson(response, 200, *found);
+             });
+  // A short link opened in a browser: the devserver is the link domain "<host>/l".
+  router.Get("/l/([A-Za-z0-9_-]{1,100})", [&hub](const httplib::Request& request,
+                                                 httplib::Response& response, RequestContext&) {
+    auto found = hub.links->Resolve("https://" + request.get_header_value("Host") + request.path);
+    if (!found)
+      return HttpUtil::SendError(response, 404, "UNKNOWN_LINK", "no such short link");
+    response.status = 302;
+    response.set_header("Location", (*found)["deepLink"].get<std::string>());
+  });
+}
+
 void ServiceRoutes::Register(Router& router, ServiceHub& hub) {
+  RegisterAnalytics(router, hub);
+  RegisterLinks(router, hub);
   router.Get("/remote-config/v1/values",
              [&hub](const httplib::Request&, httplib::Response& response, RequestContext&) {
                HttpUtil::SendJson(response, 200, {{"entries", hub.config.Values()}});

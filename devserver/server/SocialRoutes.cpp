@@ -70,6 +70,18 @@ void SocialRoutes::Register(Router& router, ServiceHub& hub) {
                         {"expiresAt", ServerClock::RealNowMs() + SocialService::kTokenLifetimeMs},
                         {"grantedPermissions", granted}});
   });
+  // The test users, for the client's own login chooser (there is no login page here).
+  router.Get("/social/v1/test-users",
+             [&social](const httplib::Request&, httplib::Response& response, RequestContext&) {
+               nlohmann::ordered_json data = nlohmann::ordered_json::array();
+               for (const SocialUser& user : social.Users()) {
+                 data.push_back({{"id", user.id},
+                                 {"name", user.name},
+                                 {"first_name", user.firstName},
+                                 {"last_name", user.lastName}});
+               }
+               HttpUtil::SendJson(response, 200, {{"data", data}});
+             });
   router.Get("/social/v1/me", [&social](const httplib::Request& request,
                                         httplib::Response& response, RequestContext& context) {
     auto userId =

@@ -1,0 +1,23 @@
+#include "platform/services/ServiceSettings.h"
+
+#include "platform/settings/Settings.h"
+
+namespace services {
+
+ServiceSettings ServiceSettings::From(const settings::Settings& settings) {
+  ServiceSettings out;
+  out.identityBaseUrl = settings.GetString("identity.baseUrl");
+  out.socialBaseUrl = settings.GetString("social.baseUrl");
+  out.socialUnattendedUser = settings.GetString("social.unattendedUserId");
+  out.remoteConfigUrl = settings.GetString("remoteConfig.url");
+  out.pushBaseUrl = settings.GetString("push.baseUrl");
+  out.analyticsBaseUrl = settings.GetString("analytics.baseUrl");
+  out.linksBaseUrl = settings.GetString("links.baseUrl");
+  out.caFile = settings.GetString("tls.caFile");
+  out.requestTimeoutMs = settings.GetInt("network.timeoutSeconds", 15) * 1000;
+  out.pictureTimeoutMs = settings.GetInt("network.pictureTimeoutSeconds", 15) * 1000;
+  out.maxPictureBytes = settings.GetInt("network.maxPictureBytes", out.maxPictureBytes);
+  return out;
+}
+
+}  // namespace services

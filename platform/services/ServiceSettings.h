@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace settings {
+class Settings;
+}
+
+namespace services {
+
+// Where the hosted services are, from the settings (the devserver's overlay names them all).
+struct ServiceSettings {
+  std::string identityBaseUrl;       // identity.baseUrl
+  std::string socialBaseUrl;         // social.baseUrl (the Graph host, pictures included)
+  std::string socialUnattendedUser;  // social.unattendedUserId: login without a chooser
+  std::string remoteConfigUrl;       // remoteConfig.url
+  std::string pushBaseUrl;           // push.baseUrl
+  std::string analyticsBaseUrl;      // analytics.baseUrl
+  std::string linksBaseUrl;          // links.baseUrl
+  // The services' certificate file (tls.caFile): an extra trust anchor for ordinary CA checks.
+  std::string caFile;
+  int64_t requestTimeoutMs = 15000;  // network.timeoutSeconds
+  int64_t pictureTimeoutMs = 15000;  // network.pictureTimeoutSeconds
+  int64_t maxPictureBytes = 4 * 1024 * 1024;
+
+  static ServiceSettings From(const settings::Settings& settings);
+};
+
+}  // namespace services

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/services/ServiceSettings.h"
+
+namespace services::testing {
+
+// The devserver of a ctest fixture (QM_DEVSERVER_DIR): the service settings of its overlay,
+// its admin listener and a few calls the tests make around the clients.
+class ServicesDevServer {
+ public:
+  // Throws when the fixture directory or its files are missing.
+  ServicesDevServer();
+
+  const ServiceSettings& Settings() const { return m_settings; }
+  const std::filesystem::path& OverlayFile() const { return m_overlayFile; }
+  const std::string& BaseUrl() const { return m_baseUrl; }
+
+  // The admin listener; throws unless the answer is 200.
+  nlohmann::json AdminGet(const std::string& path) const;
+  nlohmann::json AdminSend(const std::string& method, const std::string& path,
+                           const nlohmann::json& body) const;
+  // A social test user of its own (unique in this process and among parallel ones).
+  std::string NewSocialUser(const std::string& firstName) const;
+  // A social login of that user through the emulator: its access token.
+  std::string SocialLogin(const std::string& userId) const;
+  // GET <identity>/account with the token: the uid it names, or "" when refused.
+  std::string UidOfIdToken(const std::string& idToken) const;
+
+ private:
+  ServiceSettings m_settings;
+  std::filesystem::path m_overlayFile;
+  std::string m_baseUrl;
+  std::string m_pin;
+  std::string m_adminUrl;
+  std::string m_adminToken;
+};
+
+// A fresh data directory under the system's temporary folder, removed at the end.
+class TempDataDir {
+ public:
+  TempDataDir();
+  ~TempDataDir();
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Drains the queue (the main thread's frames) until `done`, waiting between drains; false
+// after `timeoutMs`.
+bool RunUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done,
+              int timeoutMs = 20000);
+
+}  // namespace services::testing
