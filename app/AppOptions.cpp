@@ -12,11 +12,22 @@ bool ParseCount(const std::string& text, long& value) {
   return ec == std::errc() && ptr == end && value >= 0;
 }
 
+// An absolute web address with a host: the only kind of app link the game is opened with.
+bool IsWebLink(const std::string& text) {
+  for (const char* scheme : {"https://", "http://"}) {
+    const std::string prefix(scheme);
+    if (text.rfind(prefix, 0) == 0)
+      return text.size() > prefix.size() && text[prefix.size()] != '/' &&
+             text.find_first_of(" \t\r\n") == std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
-         " [--data-dir DIR] [--screenshot FILE.png]";
+         " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]";
 }
 
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args,
@@ -58,6 +69,15 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotFile))
         return std::nullopt;
+    } else if (arg == "--open-link") {
+      if (!value(options.openLink))
+        return std::nullopt;
+      if (!IsWebLink(options.openLink)) {
+        error = "--open-link takes an http or https address, not \"" + options.openLink + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--list-reminders") {
+      options.listReminders = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;

@@ -15,6 +15,10 @@ struct AppOptions {
   std::string dataDir;         // the app data directory
   // Draw with the software renderer (no display) and save the last frame as PNG here.
   std::string screenshotFile;
+  // The app link the game is launched with (the launch request's link extra).
+  std::string openLink;
+  // Print the scheduled reminders and exit.
+  bool listReminders = false;
   bool showHelp = false;
 
   // Parses argv; on a bad argument returns nothing and fills `error`.

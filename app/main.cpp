@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,13 +21,19 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/render/sdl/SdlInput.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/services/HostedServices.h"
+#include "platform/services/LaunchRequest.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
 #include "src/framework/ui/UIComponent.h"
+#include "src/startup/FacebookController.h"
 #include "src/startup/FirebaseManager.h"
+#include "src/startup/FlurryManager.h"
+#include "src/startup/NotificationManager.h"
+#include "src/startup/NotificationType.h"
 
 namespace {
 
@@ -48,6 +55,9 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // frame builds the modules.
   scenes.Register("Init", [](engine::Scene& scene) {
     scene.CreateGameObject("FirebaseManager").AddComponent<game::FirebaseManager>();
+    scene.CreateGameObject("FacebookController").AddComponent<game::FacebookController>();
+    scene.CreateGameObject("NotificationManager").AddComponent<game::NotificationManager>();
+    scene.CreateGameObject("FlurryManager").AddComponent<game::FlurryManager>();
     scene.CreateGameObject("AudioComponent").AddComponent<game::AudioComponent>();
     scene.CreateGameObject("UIComponent").AddComponent<game::UIComponent>();
     scene.CreateGameObject("GameCore").AddComponent<game::GameCore>();
@@ -119,8 +129,42 @@ void AttachRenderer(ui::UiSystem& ui, render::SdlRenderer& renderer) {
   ui.SetScreenSizeOverride(renderer.ViewportSize());
 }
 
+std::string UtcText(int64_t unixMs) {
+  const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// What the local scheduler holds, one reminder a line, soonest first.
+int ListReminders() {
+  services::LocalNotifications* scheduler = services::HostedServices::Current().notifications.get();
+  if (scheduler == nullptr) {
+    std::fprintf(stderr, "quillmere: no local-notification service in this run\n");
+    return 1;
+  }
+  const auto reminders = scheduler->Scheduled();
+  if (reminders.empty())
+    std::puts("no reminders scheduled");
+  for (const services::ScheduledNotification& reminder : reminders) {
+    const std::string kind = game::NameOf(static_cast<game::NotificationType>(reminder.id));
+    std::printf("%d\t%s\t%s\t%s\n", reminder.id, kind.c_str(),
+                UtcText(reminder.fireTimeUtcMs).c_str(), reminder.title.c_str());
+  }
+  return 0;
+}
+
 int Run(const app::AppOptions& options) {
-  if (!LoadSettings(options)) return 1;
+  if (!LoadSettings(options))
+    return 1;
+  if (options.listReminders)
+    return ListReminders();
+  // The link the game was opened with waits in the launch request for the link handler.
+  if (!options.openLink.empty())
+    services::LaunchRequest::Current().SetExtra(services::LaunchRequest::kDynamicLinkData,
+                                                options.openLink);
   // Plain --headless draws nothing (the UI records its frames); a window or a screenshot
   // draws through SDL.
   std::unique_ptr<render::SdlRenderer> renderer;

@@ -12,6 +12,13 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
   EXPECT_TRUE(options->headless);
   EXPECT_EQ(options->frames, 120);
   EXPECT_EQ(options->settingsFile, "s.json");
+  EXPECT_FALSE(options->listReminders);
+
+  auto linked = app::AppOptions::Parse(
+      {"--open-link", "https://links.example/AbC123?x=1", "--list-reminders"}, error);
+  ASSERT_TRUE(linked) << error;
+  EXPECT_EQ(linked->openLink, "https://links.example/AbC123?x=1");
+  EXPECT_TRUE(linked->listReminders);
 
   struct Bad {
     std::vector<std::string> args;
@@ -20,7 +27,11 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
   const Bad cases[] = {{{"--frames"}, "needs a value"},
                        {{"--frames", "-3"}, "whole number"},
                        {{"--frames", "12x"}, "whole number"},
-                       {{"--fullscreen"}, "unknown argument"}};
+                       {{"--fullscreen"}, "unknown argument"},
+                       {{"--open-link"}, "needs a value"},
+                       {{"--open-link", "ftp://x.example/a"}, "http or https"},
+                       {{"--open-link", "https://"}, "http or https"},
+                       {{"--open-link", "https://a.example/x y"}, "http or https"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));
