@@ -1,10 +1,14 @@
 // Spins per second that one devserver answers over HTTPS on loopback, with 32 clients at once
-// (each its own connection and account), as the load test drives it.
+// (each its own connection and account), as the load test drives it; and the time a start on a
+// kept data directory takes (its keys are loaded, not generated again): a few milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
+#include "devserver/server/Crypto.h"
+#include "devserver/server/DevServer.h"
 #include "tests/devserver/DevServerProcess.h"
 
 namespace {
@@ -48,6 +52,24 @@ void BM_SpinsWithConcurrentClients(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinsWithConcurrentClients)->Threads(32)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_SpinsWithConcurrentClients)->Threads(1)->UseRealTime()->MinTime(2.0);
+
+void BM_StartOnAKeptDataDirectory(benchmark::State& state) {
+  devserver::DevServer::Options options;
+  options.dataDir = std::filesystem::temp_directory_path() /
+                    ("qm-bench-start-" + devserver::Crypto::RandomHex(6));
+  options.passwordIterations = 1000;
+  options.tablesDir = std::filesystem::path(QM_SOURCE_DIR) / "content/tables";
+  {
+    devserver::DevServer first(options);  // makes the keys and databases
+  }
+  for (auto _ : state) {
+    devserver::DevServer server(options);
+    server.Start();
+    server.Stop();
+  }
+  std::filesystem::remove_all(options.dataDir);
+}
+BENCHMARK(BM_StartOnAKeptDataDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -61,6 +61,10 @@ void DataDir::WriteAtomically(const std::string& name, const std::string& conten
 
 std::string DataDir::CreateOnce(const std::string& name, const std::string& content,
                                 int mode) const {
+  // A start on a kept directory writes nothing: each write here is synced, which costs far more
+  // than the read.
+  if (std::optional<std::string> existing = Read(name))
+    return *existing;
   auto target = PathOf(name);
   auto temporary = TemporaryBeside(target);
   WriteWithMode(temporary, content, mode);

@@ -8,6 +8,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "devserver/server/DataDir.h"
@@ -30,8 +31,12 @@ RsaKey RsaKey::Generate() {
   return RsaKey(EVP_RSA_gen(2048));
 }
 
-RsaKey RsaKey::LoadOrCreate(const DataDir& dir, const std::string& fileName) {
-  std::string pem = dir.CreateOnce(fileName, Generate().PrivatePem(), 0600);
+RsaKey RsaKey::LoadOrCreate(const DataDir& dir, const std::string& fileName,
+                            const std::function<RsaKey()>& generate) {
+  // Generating costs tens to hundreds of milliseconds: only when the file is missing. A second
+  // process racing to create it keeps whichever key was written first.
+  std::optional<std::string> existing = dir.Read(fileName);
+  std::string pem = existing ? *existing : dir.CreateOnce(fileName, generate().PrivatePem(), 0600);
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);

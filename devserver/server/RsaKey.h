@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@ class DataDir;
 // A 2048-bit RSA key kept as PEM in the data directory (0600), generated on first use.
 class RsaKey {
  public:
-  static RsaKey LoadOrCreate(const DataDir& dir, const std::string& fileName);
+  // The key in the file; a new one from `generate` (written there) only when there is none.
+  static RsaKey LoadOrCreate(const DataDir& dir, const std::string& fileName,
+                             const std::function<RsaKey()>& generate = Generate);
   static RsaKey Generate();
 
   RsaKey(RsaKey&&) noexcept;

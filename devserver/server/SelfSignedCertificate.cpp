@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "devserver/server/Crypto.h"
@@ -64,7 +65,10 @@ X509* SelfSignedCertificate::Create(const RsaKey& key) {
 SelfSignedCertificate SelfSignedCertificate::LoadOrCreate(const DataDir& dir,
                                                           const std::string& fileName,
                                                           const RsaKey& key) {
-  std::string pem = dir.CreateOnce(fileName, SelfSignedCertificate(Create(key)).Pem(), 0644);
+  std::optional<std::string> existing = dir.Read(fileName);
+  std::string pem = existing
+                        ? *existing
+                        : dir.CreateOnce(fileName, SelfSignedCertificate(Create(key)).Pem(), 0644);
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);

@@ -1,7 +1,11 @@
 // Pure pieces of the devserver's HTTP layer, without a network.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "devserver/server/Crypto.h"
+#include "devserver/server/DataDir.h"
 #include "devserver/server/FaultRules.h"
 #include "devserver/server/HttpUtil.h"
 #include "devserver/server/IdTokenIssuer.h"
@@ -157,6 +161,26 @@ TEST_F(IdTokenIssuerTest, RejectsWrongIssuerOrAudienceEvenWhenSigned) {
   for (const auto& bad : {wrongIssuer, wrongAudience, noSubject, textExpiry}) {
     EXPECT_FALSE(issuer.Verify(sign(bad), kNow)) << bad.dump();
   }
+}
+
+TEST(RsaKeyTest, AKeptKeyIsLoadedWithoutGeneratingAnother) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("qm-rsa-" + Crypto::RandomHex(8));
+  DataDir dir(root);
+  int generated = 0;
+  const auto generate = [&generated] {
+    ++generated;
+    return RsaKey::Generate();
+  };
+  const std::string first = RsaKey::LoadOrCreate(dir, "key.pem", generate).PrivatePem();
+  EXPECT_EQ(generated, 1);
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(RsaKey::LoadOrCreate(dir, "key.pem", generate).PrivatePem(), first);
+  }
+  EXPECT_EQ(generated, 1) << "a key was generated although the file held one";
+  dir.WriteAtomically("key.pem", "not a key", 0600);
+  EXPECT_THROW(RsaKey::LoadOrCreate(dir, "key.pem", generate), std::runtime_error);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
