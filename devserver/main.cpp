@@ -14,7 +14,7 @@ namespace {
 void PrintUsage() {
   std::cerr << "usage: quillmere-devserver --data-dir DIR --port N [--admin-port M] [--seed S]\n"
                "         [--tables DIR] [--content-dir DIR] [--social-users FILE]\n"
-               "         [--threads N] [--password-iterations N]\n";
+               "         [--threads N] [--header-deadline-ms N] [--password-iterations N]\n";
 }
 
 std::filesystem::path DefaultUnderRepo(const char* relative) {
@@ -61,6 +61,8 @@ bool ParseOptions(int argc, char** argv, devserver::DevServer::Options& options)
       options.socialUsers = value;
     } else if (flag == "--threads" && ParseInteger(value, 4, 1024, number)) {
       options.threads = static_cast<int>(number);
+    } else if (flag == "--header-deadline-ms" && ParseInteger(value, 50, 600000, number)) {
+      options.headerDeadlineMs = static_cast<int>(number);
     } else if (flag == "--password-iterations" && ParseInteger(value, 1000, 10000000, number)) {
       options.passwordIterations = static_cast<int>(number);
     } else {

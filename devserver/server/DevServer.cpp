@@ -1,5 +1,6 @@
 #include "devserver/server/DevServer.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include "devserver/game/GameApi.h"
 #include "devserver/server/AdminRoutes.h"
 #include "devserver/server/AnalyticsCollector.h"
+#include "devserver/server/ConnectionGuard.h"
+#include "devserver/server/ConnectionPool.h"
 #include "devserver/server/ContentCatalogue.h"
 #include "devserver/server/Crypto.h"
 #include "devserver/server/DataDir.h"
@@ -67,15 +70,47 @@ struct DevServer::Impl {
   GameApi game;
   ServiceHub hub;
   httplib::SSLServer server;
+  std::unique_ptr<ConnectionGuard> guard;
   httplib::Server admin;
   int port = 0;
   int adminPort = 0;
+  int listenSocket = -1;
   std::thread serverThread;
   std::thread adminThread;
   std::thread pushThread;
   std::atomic<bool> stopping{false};
   bool started = false;
 };
+
+// No request of the protocol comes near this; a larger body is refused before it is read.
+constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
+constexpr size_t kSpareWorkers = 16;
+
+// Refuses, unread, a body that is too large or whose size is not given up front (cpp-httplib
+// would read a chunked body into memory whole). The connection must then end, since the body's
+// bytes still follow on it.
+static bool RefuseBody(const httplib::Request& request, httplib::Response& response) {
+  int status = 0;
+  if (request.has_header("Transfer-Encoding")) {
+    status = 411;
+    HttpUtil::SendError(response, status, "LENGTH_REQUIRED", "a body needs a Content-Length");
+  } else if (request.has_header("Content-Length")) {
+    const std::string length = request.get_header_value("Content-Length");
+    const bool digits = !length.empty() && length.size() <= 19 &&
+                        length.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+      status = 400;
+      HttpUtil::SendError(response, status, "BAD_REQUEST", "bad Content-Length");
+    } else if (std::stoull(length) > kMaxBodyBytes) {
+      status = 413;
+      HttpUtil::SendError(response, status, "PAYLOAD_TOO_LARGE",
+                          "the body is over " + std::to_string(kMaxBodyBytes) + " bytes");
+    }
+  }
+  if (status == 0)
+    return false;
+  return true;
+}
 
 static std::string CreateSecretHex(const DataDir& dir, const std::string& name) {
   std::string text = dir.CreateOnce(name, Crypto::RandomHex(32), 0600);
@@ -113,10 +148,18 @@ DevServer::Impl::Impl(Options opts)
   if (!server.is_valid())
     throw std::runtime_error("TLS server setup failed");
   SeedSocialUsers();
-  int threads = options.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  const auto threads = static_cast<size_t>(options.threads);
+  guard = std::make_unique<ConnectionGuard>(
+      server,
+      ConnectionGuard::Limits{std::chrono::milliseconds(options.headerDeadlineMs), threads});
+  // Spare workers refuse the connections past the cap at once instead of queueing them.
+  server.new_task_queue = [threads] { return new ConnectionPool(threads + kSpareWorkers); };
   admin.new_task_queue = [] { return new httplib::ThreadPool(8); };
   server.set_tcp_nodelay(true);  // headers and body go out in separate writes
+  server.set_socket_options([this](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listenSocket = socket;
+  });
   server.set_keep_alive_max_count(100000);
   // Short, so that a stop does not wait long for idle keep-alive connections.
   server.set_keep_alive_timeout(2);
@@ -125,11 +168,21 @@ DevServer::Impl::Impl(Options opts)
   // A request without Content-Length or chunked encoding has no body (RFC 9112 6.3), but
   // cpp-httplib 0.11 would read such a POST until the peer closes. Its pre-routing hook runs
   // before the body is read, on a request object that is not const, so mark the body empty.
-  server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-    if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
-      const_cast<httplib::Request&>(request).set_header("Content-Length", "0");
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+  server.set_payload_max_length(kMaxBodyBytes);
+  server.set_pre_routing_handler(
+      [this](const httplib::Request& request, httplib::Response& response) {
+        guard->HeadersArrived(request);
+        if (RefuseBody(request, response)) {
+          guard->CloseAfterReply(request);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
+          const_cast<httplib::Request&>(request).set_header("Content-Length", "0");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
+  server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+    guard->ReplyWritten(request);
   });
   Router router(server, hub);
   GameRoutes::Register(router, hub);
@@ -242,6 +295,10 @@ void DevServer::Start() {
   impl.port = Bind(impl.server, impl.options.port);
   if (impl.port <= 0)
     throw std::runtime_error("cannot bind port " + std::to_string(impl.options.port));
+  // cpp-httplib listens with a backlog of 5, so a burst of connections would wait out SYN
+  // retries; listening again only widens the queue.
+  if (impl.listenSocket >= 0)
+    ::listen(impl.listenSocket, SOMAXCONN);
   impl.adminPort = Bind(impl.admin, impl.options.adminPort);
   if (impl.adminPort <= 0) {
     throw std::runtime_error("cannot bind admin port " + std::to_string(impl.options.adminPort));

@@ -18,7 +18,8 @@ class DevServer {
     std::filesystem::path tablesDir;
     std::filesystem::path contentDir;   // empty: an empty catalogue
     std::filesystem::path socialUsers;  // optional JSON file of test users
-    int threads = 64;
+    int threads = 512;                  // connections served at once; more are refused
+    int headerDeadlineMs = 10000;
     int passwordIterations = 310000;
   };
 
