@@ -28,6 +28,7 @@
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
+#include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
 #include "src/startup/FacebookController.h"
 #include "src/startup/FirebaseManager.h"
@@ -80,6 +81,7 @@ bool LoadSettings(const app::AppOptions& options) {
     return false;
   }
   settings::Settings::SetCurrent(std::move(*loaded));
+  game::PageTemplates::SetContentRoot(contentDir);
   return true;
 }
 

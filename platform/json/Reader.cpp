@@ -125,6 +125,11 @@ bool Reader::ParseLiteral(std::string_view literal) {
   return true;
 }
 
+char Reader::Peek() {
+  SkipWhitespace();
+  return m_pos < m_text.size() ? m_text[m_pos] : '\0';
+}
+
 bool Reader::ReadBool(bool& value) {
   SkipWhitespace();
   if (ParseLiteral("true")) {

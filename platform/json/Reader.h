@@ -51,6 +51,10 @@ class Reader {
   bool NextElement();
   bool SkipValue();
   bool PeekIsString();
+  // The next character after white space, or '\0' at the end of the text.
+  char Peek();
+  // Characters consumed so far (for error positions).
+  size_t Offset() const { return m_pos; }
   bool AtEnd();
   bool Failed() const { return m_failed; }
   bool Fail() {

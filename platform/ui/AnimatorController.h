@@ -38,6 +38,7 @@ class AnimatorController {
   AnimatorController& SetDefaultState(std::string name);
 
   const State* FindState(const std::string& name) const;
+  const std::vector<State>& States() const { return m_states; }
   const State* DefaultState() const;
   // The transition taken by `trigger` from state `from`, if any.
   const Transition* FindTransition(const std::string& from, const std::string& trigger) const;

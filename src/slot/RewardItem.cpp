@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/GameCore.h"
@@ -34,6 +35,14 @@ void RewardItem::RequestSprite(const std::string& itemImageKey, uint64_t request
                            if (m_request == request)
                              GameUtility::SetImage(_itemIcon.Get(), std::move(sprite));
                          }});
+}
+
+void RewardItem::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<RewardItem>("RewardItem")
+      .Reference("_itemIcon", &RewardItem::_itemIcon)
+      .Reference("_amountBG", &RewardItem::_amountBG)
+      .Reference("_itemAmount", &RewardItem::_itemAmount)
+      .Reference("_darkBackground", &RewardItem::_darkBackground);
 }
 
 }  // namespace game

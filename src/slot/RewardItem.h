@@ -7,6 +7,7 @@
 #include "platform/engine/Ref.h"
 
 namespace ui {
+class ComponentRegistry;
 class Image;
 class TextLabel;
 }  // namespace ui
@@ -16,6 +17,8 @@ namespace game {
 // The reward badge: an item icon with its amount on a small badge.
 class RewardItem : public engine::Component {
  public:
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
   // Template wiring.
   engine::Ref<ui::Image> _itemIcon;
   engine::Ref<ui::Image> _amountBG;

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/WaitAwaiter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VisualCopy.h"
@@ -15,6 +16,7 @@
 #include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
+#include "src/framework/ui/PageDeclaration.h"
 #include "src/framework/ui/PageText.h"
 #include "src/framework/ui/UIModule.h"
 
@@ -362,6 +364,22 @@ void AlertPopup::OnCloseButtonPressed() {
   if (m_cancelAction)
     RunGuarded(m_cancelAction);
   CloseUI();
+}
+
+void AlertPopup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto page = registry.Declare<AlertPopup>("AlertPopup");
+  PageDeclaration::Settings(page);
+  page.Reference("_titleText", &AlertPopup::_titleText)
+      .Reference("_explanationText", &AlertPopup::_explanationText)
+      .Reference("_btnDescriptionText", &AlertPopup::_btnDescriptionText)
+      .Reference("_infoList", &AlertPopup::_infoList)
+      .Reference("_infoItemTemplate", &AlertPopup::_infoItemTemplate)
+      .TemplateField("_infoItemPrefab", &AlertPopup::_infoItemPrefab)
+      .Reference("_itemGrid", &AlertPopup::_itemGrid)
+      .Reference("_itemTemplate", &AlertPopup::_itemTemplate)
+      .TemplateField("_itemPrefab", &AlertPopup::_itemPrefab)
+      .Reference("_confirmButton", &AlertPopup::_confirmButton)
+      .Reference("_closeButton", &AlertPopup::_closeButton);
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "src/slot/RewardItem.h"
 
 namespace ui {
+class ComponentRegistry;
 class Button;
 class TextLabel;
 }  // namespace ui
@@ -34,6 +35,8 @@ class AlertPopup : public UIPageAnimator {
   static constexpr const char* kDefaultButtonKey = "^text_yeah!";
 
   AlertPopup();
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
   // Template wiring.
   engine::Ref<ui::TextLabel> _titleText;

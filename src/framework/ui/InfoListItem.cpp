@@ -1,5 +1,6 @@
 #include "src/framework/ui/InfoListItem.h"
 
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/ui/PageText.h"
 
@@ -7,6 +8,10 @@ namespace game {
 
 void InfoListItem::SetKey(const std::string& key) {
   PageText::SetKey(m_info.Get(), key);
+}
+
+void InfoListItem::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<InfoListItem>("InfoListItem").Reference("m_info", &InfoListItem::m_info);
 }
 
 }  // namespace game

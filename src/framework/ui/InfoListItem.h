@@ -6,8 +6,9 @@
 #include "platform/engine/Ref.h"
 
 namespace ui {
+class ComponentRegistry;
 class TextLabel;
-}
+}  // namespace ui
 
 namespace game {
 
@@ -15,6 +16,8 @@ namespace game {
 class InfoListItem : public engine::Component {
  public:
   engine::Ref<ui::TextLabel> m_info;  // template wiring
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
   void SetKey(const std::string& key);
 };

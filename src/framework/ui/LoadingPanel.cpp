@@ -4,11 +4,13 @@
 
 #include "platform/engine/WaitAwaiter.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
+#include "src/framework/ui/PageDeclaration.h"
 #include "src/framework/ui/PageText.h"
 #include "src/framework/ui/UIModule.h"
 
@@ -112,6 +114,16 @@ engine::Task<void> LoadingPanel::TypeText(engine::Ref<LoadingPanel> self, uint64
     }
     PageText::SetKey(self->_loadingText.Get(), self->m_loadingStringkey);
   }
+}
+
+void LoadingPanel::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto page = registry.Declare<LoadingPanel>("LoadingPanel");
+  PageDeclaration::Settings(page);
+  page.Reference("_blockPanel", &LoadingPanel::_blockPanel)
+      .Reference("_loadingText", &LoadingPanel::_loadingText)
+      .Reference("_progressBarArea", &LoadingPanel::_progressBarArea)
+      .Reference("_progressBar", &LoadingPanel::_progressBar)
+      .Reference("_progressPercent", &LoadingPanel::_progressPercent);
 }
 
 }  // namespace game

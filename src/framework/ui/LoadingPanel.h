@@ -10,6 +10,7 @@
 #include "src/framework/ui/UIPageBase.h"
 
 namespace ui {
+class ComponentRegistry;
 class Image;
 class TextLabel;
 }  // namespace ui
@@ -33,6 +34,8 @@ class LoadingPanel : public UIPageBase {
   static constexpr double kFadeMs = 500.0;
 
   LoadingPanel();
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
   // Template wiring.
   engine::Ref<ui::Image> _blockPanel;

@@ -5,9 +5,11 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/AudioModule.h"
 #include "src/framework/GameCore.h"
+#include "src/framework/ui/PageDeclaration.h"
 #include "src/framework/ui/PageText.h"
 #include "src/framework/ui/UIModule.h"
 
@@ -103,6 +105,17 @@ void OptionsPopup::Answer(const std::vector<std::function<void()>>& actions) {
   if (AudioModule* audio = GameCore::Audio())
     audio->PlaySFX(Enums::AudioClip::ButtonClick, false);
   CloseUI();
+}
+
+void OptionsPopup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto page = registry.Declare<OptionsPopup>("OptionsPopup");
+  PageDeclaration::Settings(page);
+  page.Reference("_titleText", &OptionsPopup::_titleText)
+      .Reference("_explanationText", &OptionsPopup::_explanationText)
+      .Reference("_yesBtnDescription", &OptionsPopup::_yesBtnDescription)
+      .Reference("_noBtnDescription", &OptionsPopup::_noBtnDescription)
+      .Reference("_yesButton", &OptionsPopup::_yesButton)
+      .Reference("_noButton", &OptionsPopup::_noButton);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "src/framework/ui/UIPageAnimator.h"
 
 namespace ui {
+class ComponentRegistry;
 class Button;
 class TextLabel;
 }  // namespace ui
@@ -19,6 +20,8 @@ namespace game {
 // std::shared_ptr<OptionPopupData> for derived records. Each showing takes one answer.
 class OptionsPopup : public UIPageAnimator {
  public:
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
   static constexpr const char* kDefaultYesKey = "^text_yeah!";
   static constexpr const char* kDefaultNoKey = "^text_close";
 

@@ -8,11 +8,17 @@ namespace assets {
 class BuiltinResources;
 }
 
+namespace ui {
+class TemplateLibrary;
+}
+
 namespace game {
 
-// The framework's own page templates: the loading overlay, the message box and the yes/no
-// dialog. The message boxes have no background button, so a tap beside a box that needs an
-// answer never skips its action.
+// The game's templates, read from the templates/ folder of the content root on first use
+// (every file, strictly; a faulty one is logged and left out). Among them the framework's
+// own pages: the loading overlay, the message box and the yes/no dialog. The message boxes
+// have no background button, so a tap beside a box that needs an answer never skips its
+// action.
 class PageTemplates {
  public:
   static engine::Prefab LoadingUI();
@@ -22,9 +28,19 @@ class PageTemplates {
   static engine::Prefab InfoListItem();
   static engine::Prefab RewardItem();
 
-  // Registers each template under folder + "/" + its page type's name, unless that path
-  // already holds one (a scene or a test may bring its own).
+  // Registers every page template of `folder` (its files, not those of its subfolders)
+  // under folder + "/" + its name, unless that path already holds one (a scene or a test
+  // may bring its own).
   static void RegisterDefaults(assets::BuiltinResources& resources, const std::string& folder);
+
+  // The content root (the folder holding templates/); set before the first use. The
+  // default is the source tree's content folder.
+  static void SetContentRoot(const std::string& root);
+  static const std::string& ContentRoot();
+  // The templates, read on first use.
+  static const ui::TemplateLibrary& Library();
+  // A template by name ("UI/AlertPopup"); an empty prefab, logged, when it is missing.
+  static engine::Prefab Get(const std::string& name);
 };
 
 }  // namespace game

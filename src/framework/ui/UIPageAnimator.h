@@ -28,6 +28,7 @@ class UIPageAnimator : public UIPageBase {
 
   // Template setting: the page's background; set before the page's object wakes.
   void SetBackgroundButton(ui::Button* button);
+  ui::Button* BackgroundButton() const { return m_backgroundButton.Get(); }
 
   void CloseUI() override;
   void CloseUIAsync() override;

@@ -1,0 +1,92 @@
+#include "platform/ui/TemplateTree.h"
+
+#include "platform/ui/RectTransform.h"
+
+namespace ui {
+
+TemplateRect TemplateRect::Over(const TemplateRect& base) const {
+  TemplateRect merged = base;
+  auto take = [](auto& target, const auto& value) {
+    if (value)
+      target = value;
+  };
+  take(merged.anchorMin, anchorMin);
+  take(merged.anchorMax, anchorMax);
+  take(merged.pivot, pivot);
+  take(merged.position, position);
+  take(merged.size, size);
+  take(merged.scale, scale);
+  take(merged.rotation, rotation);
+  return merged;
+}
+
+void TemplateRect::ApplyTo(RectTransform& rect) const {
+  if (anchorMin)
+    rect.anchorMin = *anchorMin;
+  if (anchorMax)
+    rect.anchorMax = *anchorMax;
+  if (pivot)
+    rect.pivot = *pivot;
+  if (position)
+    rect.anchoredPosition = *position;
+  if (size)
+    rect.sizeDelta = *size;
+  if (scale)
+    rect.localScale = *scale;
+  if (rotation)
+    rect.localRotation = *rotation;
+}
+
+void TemplateTree::Build(engine::GameObject& root) const {
+  std::vector<engine::GameObject*> objects(nodes.size(), nullptr);
+  std::vector<std::vector<engine::Component*>> components(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const TemplateNode& node = nodes[i];
+    objects[i] = i == 0 ? &root : &CreateUiObject(*objects[node.parent], node.name);
+    node.rect.ApplyTo(RectOf(*objects[i]));
+    components[i].reserve(node.components.size());
+    for (const TemplateComponent& component : node.components) {
+      engine::Component& added = component.type->AddTo(*objects[i]);
+      for (const auto& [property, value] : component.values)
+        property->write(added, value);
+      components[i].push_back(&added);
+    }
+  }
+  // References last: every node and component they may name exists by now.
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    for (size_t c = 0; c < nodes[i].components.size(); ++c) {
+      engine::Component& owner = *components[i][c];
+      for (const TemplateLink& link : nodes[i].components[c].links) {
+        if (link.reference->target == TemplateReference::Target::Template) {
+          link.reference->linkTemplate(owner, link.prefab);
+          continue;
+        }
+        engine::GameObject& target = *objects[link.node];
+        engine::Component* named = nullptr;
+        if (link.component == TemplateLink::kRectTransform)
+          named = &RectOf(target);
+        else if (link.component >= 0)
+          named = components[link.node][link.component];
+        link.reference->link(owner, target, named);
+      }
+    }
+  }
+  for (size_t i = nodes.size(); i-- > 0;) {
+    if (!nodes[i].active)
+      objects[i]->SetActive(false);
+  }
+}
+
+std::string TemplateTree::PathOf(int node) const {
+  std::string path;
+  for (int i = node; i >= 0; i = nodes[i].parent)
+    path = path.empty() ? nodes[i].name : nodes[i].name + "/" + path;
+  return path;
+}
+
+std::string TemplateTree::RootName() const {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace ui

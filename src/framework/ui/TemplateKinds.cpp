@@ -1,0 +1,47 @@
+#include "src/framework/ui/TemplateKinds.h"
+
+#include <memory>
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TemplateBindings.h"
+#include "platform/ui/TextLabel.h"
+#include "src/framework/Extension.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameUtility.h"
+#include "src/framework/SpriteLoader.h"
+#include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/InfoListItem.h"
+#include "src/framework/ui/LoadingPanel.h"
+#include "src/framework/ui/OptionsPopup.h"
+#include "src/slot/RewardItem.h"
+
+namespace game {
+
+void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
+  AlertPopup::DeclareTemplateKind(registry);
+  OptionsPopup::DeclareTemplateKind(registry);
+  LoadingPanel::DeclareTemplateKind(registry);
+  InfoListItem::DeclareTemplateKind(registry);
+  RewardItem::DeclareTemplateKind(registry);
+}
+
+void TemplateKinds::InstallBindings() {
+  ui::TemplateBindings& bindings = ui::TemplateBindings::Current();
+  bindings.text = [](ui::TextLabel& label, const std::string& key) {
+    Extension::SetKey(&label, key);
+  };
+  // Sprites arrive in a later frame; an image gone by then is left alone.
+  bindings.sprite = [](ui::Image& image, const std::string& address) {
+    game::SpriteLoader* sprites = GameCore::SpriteLoader();
+    if (sprites == nullptr)
+      return;
+    engine::Ref<ui::Image> target(&image);
+    sprites->TryGetSprite(address, [target](std::shared_ptr<const render::Sprite> sprite) {
+      GameUtility::SetImage(target.Get(), std::move(sprite));
+    });
+  };
+}
+
+}  // namespace game
