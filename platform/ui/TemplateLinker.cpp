@@ -125,8 +125,8 @@ void TemplateLinker::ReadNode(const json::Value& value, int parent, bool isRoot)
       Error(index, error);
       return;
     }
-    if (value.Find("components") || value.Find("children"))
-      Error(index, "a nested template takes no \"components\" or \"children\" of its own");
+    if (value.Find("children"))
+      Error(index, "a nested template takes no \"children\" of its own");
     ExpandNested(*nested, index);
   }
 
@@ -145,8 +145,6 @@ void TemplateLinker::ReadNode(const json::Value& value, int parent, bool isRoot)
     }
   }
   m_tree.nodes[index].rect = rect.Over(m_tree.nodes[index].rect);
-  if (nestedName != nullptr)
-    return;
 
   if (const json::Value* components = value.Find("components")) {
     if (components->IsObject())
@@ -154,6 +152,8 @@ void TemplateLinker::ReadNode(const json::Value& value, int parent, bool isRoot)
     else
       Error(index, "components: " + KindMismatch("an object of components by kind", *components));
   }
+  if (nestedName != nullptr)
+    return;
   if (const json::Value* children = value.Find("children")) {
     if (!children->IsArray()) {
       Error(index, "children: " + KindMismatch("a list of nodes", *children));
@@ -233,6 +233,12 @@ void TemplateLinker::ReadComponent(int node, const std::string& typeName,
     Error(node, typeName + ": " + KindMismatch("an object of properties", members));
     return;
   }
+  // On a nested template's root, a kind the root already has takes these values on top.
+  auto& existing = m_tree.nodes[node].components;
+  auto same = std::find_if(existing.begin(), existing.end(),
+                           [type](const TemplateComponent& c) { return c.type == type; });
+  const size_t slot =
+      same != existing.end() ? static_cast<size_t>(same - existing.begin()) : existing.size();
   TemplateComponent component;
   component.type = type;
   for (const auto& [member, value] : members.Members()) {
@@ -248,12 +254,18 @@ void TemplateLinker::ReadComponent(int node, const std::string& typeName,
         m_tree.assets.push_back({property->asset, value.AsString(), m_tree.PathOf(node)});
       component.values.emplace_back(property, std::move(converted));
     } else if (const TemplateReference* reference = type->FindReference(member)) {
-      m_links.push_back({node, m_tree.nodes[node].components.size(), reference, &value, where});
+      m_links.push_back({node, slot, reference, &value, where});
     } else {
       Error(node, "unknown property \"" + member + "\" of " + typeName);
     }
   }
-  m_tree.nodes[node].components.push_back(std::move(component));
+  if (slot < existing.size()) {
+    TemplateComponent& merged = existing[slot];
+    for (auto& value : component.values)
+      merged.values.push_back(std::move(value));
+  } else {
+    existing.push_back(std::move(component));
+  }
 }
 
 void TemplateLinker::ReadLink(const PendingLink& pending) {

@@ -426,6 +426,10 @@ const ErrorCase kErrorCases[] = {
     {"child without a name",
      {{"T", R"({"children": [{"size": [1, 1]}]})"}},
      "T.json: T: a child node needs a \"name\" (a text without \"/\")"},
+    {"children under a nested template",
+     {{"Row", R"({})"},
+      {"T", R"({"children": [{"name": "A", "template": "Row", "children": []}]})"}},
+     "T.json: T/A: a nested template takes no \"children\" of its own"},
     {"missing nested template",
      {{"T", R"({"children": [{"name": "A", "template": "Nope"}]})"}},
      "T.json: T/A: no template \"Nope\""},
@@ -465,6 +469,22 @@ TEST_F(TemplateTest, NestedNamesResolveInTheirOwnFolderFirst) {
   engine::GameObject& page = Instantiate("UI/Page");
   EXPECT_EQ(page.GetName(), "Page");
   EXPECT_EQ(page.FindChild("Row")->GetComponent<ui::TextLabel>()->GetText(), "inner");
+}
+
+TEST_F(TemplateTest, ANestingNodeOverridesTheNestedRootsRectAndComponents) {
+  ASSERT_TRUE(Load({{"Row", kRowTemplate},
+                    {"T", R"({"children": [{"name": "A", "template": "Row", "position": [5, 6],
+                                           "components": {"Text": {"fontSize": 20},
+                                                          "Image": {}}}]})"}})
+                  .empty());
+  engine::GameObject& page = Instantiate("T");
+  engine::GameObject& row = *page.FindChild("A");
+  auto* label = row.GetComponent<ui::TextLabel>();
+  EXPECT_EQ(label->GetText(), "row");
+  EXPECT_EQ(label->fontSize, 20.0f);
+  EXPECT_EQ(row.ComponentCount(), 3u);  // its rect, the nested text and the added image
+  EXPECT_EQ(ui::RectOf(row).sizeDelta, (ui::Vector2{200, 30}));
+  EXPECT_EQ(ui::RectOf(row).anchoredPosition, (ui::Vector2{5, 6}));
 }
 
 }  // namespace
