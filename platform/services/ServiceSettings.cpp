@@ -17,6 +17,8 @@ ServiceSettings ServiceSettings::From(const settings::Settings& settings) {
   out.requestTimeoutMs = settings.GetInt("network.timeoutSeconds", 15) * 1000;
   out.pictureTimeoutMs = settings.GetInt("network.pictureTimeoutSeconds", 15) * 1000;
   out.maxPictureBytes = settings.GetInt("network.maxPictureBytes", out.maxPictureBytes);
+  out.analyticsBatchDelayMs = settings.GetInt("analytics.batchDelayMs", out.analyticsBatchDelayMs);
+  out.analyticsRetryDelayMs = settings.GetInt("analytics.retryDelayMs", out.analyticsRetryDelayMs);
   return out;
 }
 

@@ -23,6 +23,10 @@ struct ServiceSettings {
   int64_t requestTimeoutMs = 15000;  // network.timeoutSeconds
   int64_t pictureTimeoutMs = 15000;  // network.pictureTimeoutSeconds
   int64_t maxPictureBytes = 4 * 1024 * 1024;
+  // Analytics: how long events gather before a batch goes, and the first retry delay after a
+  // failed one (doubling up to a minute).
+  int64_t analyticsBatchDelayMs = 500;   // analytics.batchDelayMs
+  int64_t analyticsRetryDelayMs = 1000;  // analytics.retryDelayMs
 
   static ServiceSettings From(const settings::Settings& settings);
 };
