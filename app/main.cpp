@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +22,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/render/sdl/SdlInput.h"
 #include "platform/render/sdl/SdlRenderer.h"
-#include "platform/services/HostedServices.h"
 #include "platform/services/LaunchRequest.h"
+#include "platform/services/ReminderStore.h"
+#include "platform/services/ServiceFactory.h"
 #include "platform/settings/Settings.h"
+#include "platform/storage/AppDataDirectory.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
@@ -140,14 +143,9 @@ std::string UtcText(int64_t unixMs) {
   return text;
 }
 
-// What the local scheduler holds, one reminder a line, soonest first.
-int ListReminders() {
-  services::LocalNotifications* scheduler = services::HostedServices::Current().notifications.get();
-  if (scheduler == nullptr) {
-    std::fprintf(stderr, "quillmere: no local-notification service in this run\n");
-    return 1;
-  }
-  const auto reminders = scheduler->Scheduled();
+// What the local scheduler keeps in the data directory, one reminder a line, soonest first.
+int ListReminders(const std::filesystem::path& dataDir) {
+  const auto reminders = services::ReminderStore(dataDir).Scheduled();
   if (reminders.empty())
     std::puts("no reminders scheduled");
   for (const services::ScheduledNotification& reminder : reminders) {
@@ -161,8 +159,12 @@ int ListReminders() {
 int Run(const app::AppOptions& options) {
   if (!LoadSettings(options))
     return 1;
+  const std::optional<std::filesystem::path> dataDir =
+      storage::AppDataDirectory::Resolve(options.dataDir);
+  if (!dataDir)
+    return 1;
   if (options.listReminders)
-    return ListReminders();
+    return ListReminders(*dataDir);
   // The link the game was opened with waits in the launch request for the link handler.
   if (!options.openLink.empty())
     services::LaunchRequest::Current().SetExtra(services::LaunchRequest::kDynamicLinkData,
@@ -179,6 +181,11 @@ int Run(const app::AppOptions& options) {
     ~AudioRelease() { g_audioBackend.reset(); }  // after the engine and its sources
   } audioRelease;
   engine::Engine engine;
+  services::ServiceFactory::Install(settings::Settings::Current(), *dataDir, engine);
+  struct ServicesRelease {
+    engine::Engine& engine;
+    ~ServicesRelease() { services::ServiceFactory::Uninstall(engine); }  // before the engine
+  } servicesRelease{engine};
   g_audioBackend = OpenAudio(options.RunsHeadless());
   ui::UiSystem ui(engine);
   std::optional<render::SdlInput> input;

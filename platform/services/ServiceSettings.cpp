@@ -13,6 +13,7 @@ ServiceSettings ServiceSettings::From(const settings::Settings& settings) {
   out.pushBaseUrl = settings.GetString("push.baseUrl");
   out.analyticsBaseUrl = settings.GetString("analytics.baseUrl");
   out.linksBaseUrl = settings.GetString("links.baseUrl");
+  out.linksDomain = settings.GetString("links.domain");
   out.caFile = settings.GetString("tls.caFile");
   out.requestTimeoutMs = settings.GetInt("network.timeoutSeconds", 15) * 1000;
   out.pictureTimeoutMs = settings.GetInt("network.pictureTimeoutSeconds", 15) * 1000;

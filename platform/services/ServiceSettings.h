@@ -18,6 +18,7 @@ struct ServiceSettings {
   std::string pushBaseUrl;           // push.baseUrl
   std::string analyticsBaseUrl;      // analytics.baseUrl
   std::string linksBaseUrl;          // links.baseUrl
+  std::string linksDomain;           // links.domain: the app's link domain at the service
   // The services' certificate file (tls.caFile): an extra trust anchor for ordinary CA checks.
   std::string caFile;
   int64_t requestTimeoutMs = 15000;  // network.timeoutSeconds
