@@ -23,8 +23,13 @@ using testing::ServicesDevServer;
 class RemoteConfigClientTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& id : faultIds)
-      server.AdminSend("DELETE", "/admin/faults/" + id.dump(), nlohmann::json::object());
+    for (const auto& id : faultIds) {
+      try {
+        server.AdminSend("DELETE", "/admin/faults/" + id.dump(), nlohmann::json::object());
+      } catch (const std::exception&) {
+        // a counted rule goes by itself once used up
+      }
+    }
     server.AdminSend("PUT", "/admin/remote-config",
                      {{"min_version", "0.0"},
                       {"login_menu_type", "A"},
@@ -34,7 +39,8 @@ class RemoteConfigClientTest : public ::testing::Test {
 
   void Fault(nlohmann::json rule) {
     rule["route"] = "/remote-config/v1/values";
-    for (const auto& id : server.AdminSend("POST", "/admin/faults", rule)["ids"])
+    const nlohmann::json added = server.AdminSend("POST", "/admin/faults", rule);
+    for (const auto& id : added["ids"])
       faultIds.push_back(id);
   }
 
