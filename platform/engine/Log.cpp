@@ -1,6 +1,7 @@
 #include "platform/engine/Log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace engine {
 
@@ -15,6 +16,14 @@ Log::Sink& CurrentSink() {
   static Log::Sink sink;
   return sink;
 }
+
+std::chrono::steady_clock::time_point ProcessStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return start;
+}
+
+// Taken while static objects are made, so lines count from the start of the process.
+[[maybe_unused]] const auto g_processStart = ProcessStart();
 
 }  // namespace
 
@@ -34,8 +43,23 @@ void Log::Write(LogLevel level, std::string_view message) {
     CurrentSink()(level, message);
     return;
   }
-  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LevelName(level).size()),
-               LevelName(level).data(), static_cast<int>(message.size()), message.data());
+  const std::string line =
+      FormatLine(level, message, std::chrono::steady_clock::now() - ProcessStart());
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string Log::FormatLine(LogLevel level, std::string_view message,
+                            std::chrono::steady_clock::duration sinceStart) {
+  const double seconds = std::chrono::duration<double>(sinceStart).count();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%9.3f] ", seconds);
+  std::string line(stamp);
+  line += '[';
+  line += LevelName(level);
+  line += "] ";
+  line += message;
+  line += '\n';
+  return line;
 }
 
 Log::Sink Log::SetSink(Sink sink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -9,8 +10,8 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-// The platform log. Thread-safe; writes to stderr unless a sink is installed
-// (tests install one to read what was logged).
+// The platform log. Thread-safe; writes time-stamped lines to stderr unless a sink is
+// installed (tests install one to read what was logged).
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -24,6 +25,10 @@ class Log {
   static Sink SetSink(Sink sink);
 
   static std::string_view LevelName(LogLevel level);
+  // A line as stderr gets it: the time since the process started (monotonic, in seconds),
+  // the level and the message.
+  static std::string FormatLine(LogLevel level, std::string_view message,
+                                std::chrono::steady_clock::duration sinceStart);
 };
 
 }  // namespace engine

@@ -134,6 +134,7 @@ Scene* SceneManager::Activate(const std::string& name, LoadSceneMode mode, bool 
   if (m_active == nullptr)
     m_active = &scene;
   m_engine.EndBuild(scene.GetRootGameObjects());
+  Log::Info("scene \"" + name + "\" loaded");
   return &scene;
 }
 
@@ -143,6 +144,7 @@ void SceneManager::Unload(Scene& scene) {
   while (!scene.m_roots.empty())
     m_engine.DestroyImmediate(*scene.m_roots.front());
   scene.m_loaded = false;
+  Log::Info("scene \"" + scene.GetName() + "\" unloaded");
   sceneUnloaded.Invoke(scene);
   if (m_active == &scene)
     m_active = nullptr;

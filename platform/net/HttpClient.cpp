@@ -150,8 +150,11 @@ bool HttpClient::Impl::Configure(Transfer& t) {
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     t.headerList = curl_slist_append(t.headerList, line.c_str());
   }
-  // libcurl would add its own "Expect: 100-continue" and a form Content-Type to a body.
+  // libcurl would add its own "Accept: */*", and "Expect: 100-continue" and a form
+  // Content-Type to a body: a request carries only the headers it was given.
   t.headerList = curl_slist_append(t.headerList, "Expect:");
+  if (!r.headers.Contains("Accept"))
+    t.headerList = curl_slist_append(t.headerList, "Accept:");
   if (UsesBody(r.method) && !r.headers.Contains("Content-Type")) {
     t.headerList = curl_slist_append(t.headerList, "Content-Type:");
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -34,6 +36,23 @@ TEST(EventTest, InvokeWalksASnapshotAndSurvivesAThrowingListener) {
   event.Invoke(2);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(event.Count(), 0u);
+}
+
+TEST(LogTest, LinesOnStderrCarryTheTimeSinceStartThenTheLevel) {
+  EXPECT_EQ(engine::Log::FormatLine(engine::LogLevel::Warning, "low disk",
+                                    std::chrono::milliseconds(61250)),
+            "[   61.250] [warning] low disk\n");
+  testing::internal::CaptureStderr();
+  engine::Log::Info("first");
+  engine::Log::Info("second");
+  const std::string written = testing::internal::GetCapturedStderr();
+  double first = -1.0;
+  double second = -1.0;
+  ASSERT_EQ(
+      std::sscanf(written.c_str(), "[%lf] [info] first\n[%lf] [info] second", &first, &second), 2)
+      << written;
+  EXPECT_GE(first, 0.0);
+  EXPECT_GE(second, first) << "a monotonic clock";
 }
 
 TEST(MainThreadQueueTest, WorkPostedFromWorkersRunsOnDrain) {

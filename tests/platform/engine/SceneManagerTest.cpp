@@ -77,9 +77,12 @@ TEST_F(SceneManagerTest, GoToOrderLoadsDestinationBeforeUnloadingSourceOverPersi
   scenes.LoadSceneAsync("Home");
   runtime.StepFrames(3);
   journal.clear();
+  engine::LogCapture log;
   auto load = scenes.LoadSceneAsync("Game");
   auto unload = scenes.UnloadSceneAsync("Home");
   runtime.RunUntil([&] { return unload->IsDone(); }, 1000);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "scene \"Game\" loaded"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "scene \"Home\" unloaded"));
   const Journal expected = {"Game.Awake",     "Game.OnEnable",  "loaded Game",  "Game.Start",
                             "Home.OnDisable", "Home.OnDestroy", "unloaded Home"};
   EXPECT_EQ(journal, expected);

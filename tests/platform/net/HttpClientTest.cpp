@@ -150,6 +150,7 @@ TEST_F(HttpClientTest, SendsOnlyTheHeadersItWasGiven) {
   ASSERT_EQ(requests.size(), 3u);
   for (const Seen& s : requests) {
     EXPECT_FALSE(s.Has("Expect")) << s.method;
+    EXPECT_FALSE(s.Has("Accept")) << s.method << ": libcurl's default is removed";
     if (s.method == "GET") {
       EXPECT_FALSE(s.Has("id-token"));
       EXPECT_FALSE(s.Has("Content-Type"));
