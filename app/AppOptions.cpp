@@ -30,6 +30,24 @@ const char* AppOptions::Usage() {
          " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]";
 }
 
+const char* AppOptions::Help() {
+  return "usage: quillmere [OPTION]...\n"
+         "The game client, in a 360x640 portrait window.\n"
+         "\n"
+         "  --headless           no window and no drawing; frames run on a fixed step\n"
+         "  --frames N           stop after N frames (a screenshot run: 60 unless given)\n"
+         "  --screenshot FILE    draw without a display and save the last frame as PNG\n"
+         "                       (a relative FILE is relative to the working directory)\n"
+         "  --content DIR        the content folder (default: content/ found beside the\n"
+         "                       executable or above it, else ./content)\n"
+         "  --settings FILE      a settings file laid over DIR/settings.json\n"
+         "  --data-dir DIR       where the player's data lives (default:\n"
+         "                       $XDG_DATA_HOME/quillmere, else ~/.local/share/quillmere)\n"
+         "  --open-link URL      start as if opened from this app link (http or https)\n"
+         "  --list-reminders     print the scheduled reminders and exit\n"
+         "  -h, --help           show this help";
+}
+
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args,
                                             std::string& error) {
   AppOptions options;

@@ -24,6 +24,8 @@ struct AppOptions {
   // Parses argv; on a bad argument returns nothing and fills `error`.
   static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
+  // The usage line and every option with what it does (--help).
+  static const char* Help();
 
   // Frames a screenshot run draws before it saves, when --frames does not say.
   static constexpr long kScreenshotFrames = 60;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/AppPaths.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/engine/Engine.h"
@@ -27,12 +28,14 @@
 #include "platform/services/ServiceFactory.h"
 #include "platform/settings/Settings.h"
 #include "platform/storage/AppDataDirectory.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
 #include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
+#include "src/network/PlayerDataController.h"
 #include "src/startup/FacebookController.h"
 #include "src/startup/FirebaseManager.h"
 #include "src/startup/FlurryManager.h"
@@ -71,12 +74,12 @@ void RegisterScenes(engine::SceneManager& scenes) {
 }
 
 // Defaults from content/settings.json, then the --settings overlay.
-bool LoadSettings(const app::AppOptions& options) {
+bool LoadSettings(const app::AppOptions& options, const std::filesystem::path& contentDir) {
   std::string error;
-  const std::string contentDir = options.contentDir.empty() ? "content" : options.contentDir;
-  auto loaded = settings::Settings::FromFile(contentDir + "/settings.json", error);
+  auto loaded = settings::Settings::FromFile((contentDir / "settings.json").string(), error);
   if (!loaded) {
-    engine::Log::Error("cannot read the default settings: " + error);
+    engine::Log::Error("cannot read the default settings: " + error +
+                       " (give the content folder with --content DIR)");
     return false;
   }
   if (!options.settingsFile.empty() && !loaded->OverlayFile(options.settingsFile, error)) {
@@ -156,8 +159,17 @@ int ListReminders(const std::filesystem::path& dataDir) {
   return 0;
 }
 
-int Run(const app::AppOptions& options) {
-  if (!LoadSettings(options))
+// The player's key-value store in the app data directory (--data-dir, else
+// $XDG_DATA_HOME/quillmere, else ~/.local/share/quillmere).
+storage::KeyValueStore OpenPlayerStore(const std::filesystem::path& dataDir) {
+  const std::filesystem::path file = dataDir / storage::KeyValueStore::kFileName;
+  engine::Log::Info("player data in " + file.string());
+  return storage::KeyValueStore::Open(file);
+}
+
+int Run(const app::AppOptions& options, const std::filesystem::path& contentDir) {
+  engine::Log::Info("content from " + contentDir.string());
+  if (!LoadSettings(options, contentDir))
     return 1;
   const std::optional<std::filesystem::path> dataDir =
       storage::AppDataDirectory::Resolve(options.dataDir);
@@ -169,6 +181,11 @@ int Run(const app::AppOptions& options) {
   if (!options.openLink.empty())
     services::LaunchRequest::Current().SetExtra(services::LaunchRequest::kDynamicLinkData,
                                                 options.openLink);
+  storage::KeyValueStore store = OpenPlayerStore(*dataDir);
+  struct StoreRelease {
+    ~StoreRelease() { game::PlayerDataController::UseStore(nullptr); }
+  } storeRelease;
+  game::PlayerDataController::UseStore(&store);
   // Plain --headless draws nothing (the UI records its frames); a window or a screenshot
   // draws through SDL.
   std::unique_ptr<render::SdlRenderer> renderer;
@@ -243,10 +260,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->showHelp) {
-    std::puts(app::AppOptions::Usage());
+    std::puts(app::AppOptions::Help());
     return 0;
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  return Run(*options);
+  return Run(*options, app::AppPaths::ContentDirectory(options->contentDir,
+                                                       app::AppPaths::Executable(argv[0])));
 }

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "app/AppOptions.h"
+#include "app/AppPaths.h"
 
 namespace {
 
@@ -60,6 +68,40 @@ TEST(AppOptionsTest, AScreenshotRunIsHeadlessAndStopsByItself) {
   EXPECT_FALSE(windowed->RunsHeadless());
   EXPECT_FALSE(windowed->frames);
   EXPECT_FALSE(app::AppOptions::Parse({"--screenshot"}, error));
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AppOptionsTest, HelpNamesEveryOption) {
+  const std::string help = app::AppOptions::Help();
+  for (const char* option : {"--headless", "--frames", "--screenshot", "--content", "--settings",
+                             "--data-dir", "--open-link", "--list-reminders", "--help"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(AppPathsTest, ContentIsFoundFromTheExecutableWhereverTheGameStarts) {
+  const fs::path root = fs::temp_directory_path() / ("qm-paths-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path executable = root / "build" / "app" / "quillmere";
+  fs::create_directories(executable.parent_path());
+  std::ofstream(executable) << "";
+  EXPECT_EQ(app::AppPaths::ContentDirectory("", executable), fs::path("content"))
+      << "nothing found: the working directory's, as before";
+  fs::create_directories(root / "content");
+  std::ofstream(root / "content" / "settings.json") << "{}";
+  EXPECT_EQ(app::AppPaths::ContentDirectory("", executable), root / "content");
+  fs::create_directories(root / "build" / "share" / "quillmere" / "content");
+  std::ofstream(root / "build" / "share" / "quillmere" / "content" / "settings.json") << "{}";
+  EXPECT_EQ(app::AppPaths::ContentDirectory("", executable),
+            root / "build" / "share" / "quillmere" / "content")
+      << "the nearest wins";
+  EXPECT_EQ(app::AppPaths::ContentDirectory("mine", executable), fs::path("mine"));
+  fs::remove_all(root);
 }
 
 }  // namespace

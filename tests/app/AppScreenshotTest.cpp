@@ -27,8 +27,11 @@ std::array<uint32_t, 2> PngSize(const std::filesystem::path& path) {
 }
 
 int RunApp(const std::string& arguments) {
+  const auto data =
+      std::filesystem::temp_directory_path() / ("qm-app-data-" + std::to_string(::getpid()));
   const std::string command = std::string("\"") + QM_QUILLMERE + "\" --content \"" +
-                              QM_CONTENT_DIR + "\" " + arguments + " > /dev/null 2>&1";
+                              QM_CONTENT_DIR + "\" --data-dir \"" + data.string() + "\" " +
+                              arguments + " > /dev/null 2>&1";
   return std::system(command.c_str());
 }
 
@@ -41,6 +44,21 @@ TEST(AppScreenshotTest, AScreenshotRunWritesAPortraitPngWithoutADisplay) {
   EXPECT_EQ(size[0], 360u);
   EXPECT_EQ(size[1], 640u);
   std::filesystem::remove(path);
+}
+
+// Started elsewhere, without --content: content from beside the executable, the player's data
+// in --data-dir, a relative screenshot where the command ran.
+TEST(AppScreenshotTest, ARunFromAnotherFolderFindsItsContentAndKeepsItsDataWhereTold) {
+  namespace fs = std::filesystem;
+  const fs::path here = fs::temp_directory_path() / ("qm-app-cwd-" + std::to_string(::getpid()));
+  fs::remove_all(here);
+  fs::create_directories(here);
+  const std::string command = "cd \"" + here.string() + "\" && \"" + QM_QUILLMERE +
+                              "\" --frames 3 --screenshot rel.png --data-dir data > log.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(PngSize(here / "rel.png")[0], 360u);
+  EXPECT_TRUE(fs::exists(here / "data" / "preferences.db"));
+  fs::remove_all(here);
 }
 
 TEST(AppScreenshotTest, AnUnwritableScreenshotFailsTheRun) {
