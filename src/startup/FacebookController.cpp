@@ -119,6 +119,8 @@ void FacebookController::Logout() {
 void FacebookController::Login() {
   m_hasTriedFBLoginButFailed = false;
   m_isFacebookLoginReady = false;
+  // Signed in for this sign-in only once its own credential step has completed.
+  m_isFirebaseLogined = false;
   ++m_attempt;
   ShowLoginPage();
 }
@@ -365,6 +367,7 @@ void FacebookController::OnPicture(const services::Outcome<net::DecodedImage>& o
 
 void FacebookController::GiveUp() {
   ++m_attempt;
+  m_isFirebaseLogined = false;
   if (LoginCancelAction)
     LoginCancelAction();
 }
@@ -413,6 +416,7 @@ void FacebookController::AutoLogin() {
                            services::providers::kSocial) != account->providers.end();
   if (!holdsSocialAccount) {
     // The earlier social account is not signed in any more: sign in with the kept login.
+    m_isFirebaseLogined = false;
     std::optional<services::SocialAccessToken> token = social->CurrentAccessToken();
     CredentialStep(token ? token->token : std::string());
     QueryProfile(kAutomaticQuery);
