@@ -29,7 +29,7 @@ struct PushClient::Poller {
   std::string idToken;
   std::string deviceId;
   std::atomic<bool> stopped{false};
-  bool polling = false;  // worker only
+  bool failing = false;  // worker only: the last poll failed (logged once per streak)
 
   std::string Token() {
     std::lock_guard lock(mutex);
@@ -56,19 +56,21 @@ struct PushClient::Poller {
       return;
     if (auto error = ServiceHttp::ErrorOf(response)) {
       // An expired token waits for a fresher one (UpdateIdToken); other failures retry.
-      engine::Log::Warning("push: polling failed (" + error->code + "), retrying");
+      if (!self->failing)
+        engine::Log::Warning("push: polling failed (" + error->code + "), retrying");
+      self->failing = true;
       worker->RunAfter(kRetryDelayMs, [self](net::Transport& http) { Poll(self, http); });
       return;
     }
+    self->failing = false;
     const nlohmann::json reply = nlohmann::json::parse(response.body, nullptr, false);
     if (reply.is_object() && reply.contains("messages") && reply["messages"].is_array()) {
       for (const auto& item : reply["messages"]) {
         if (!item.is_object())
           continue;
         PushMessage message;
-        message.id = item.value("id", nlohmann::json()).is_string()
-                         ? item["id"].get<std::string>()
-                         : item.value("id", nlohmann::json()).dump();
+        const auto id = item.find("id");
+        message.id = id == item.end() ? "" : id->is_string() ? id->get<std::string>() : id->dump();
         message.title = item.value("title", "");
         message.body = item.value("body", "");
         message.data = item.contains("data") ? item["data"].dump() : "{}";
