@@ -195,11 +195,13 @@ void FakeIdentity::GetIdToken(bool forceRefresh, Completion<std::string> done) {
   auto compute = [this, forceRefresh] {
     if (!m_currentUid)
       return Outcome<std::string>::Faulted(errors::kNotSignedIn, "No account is signed in.");
-    if (!forceRefresh && !m_issuedTokens.empty())
-      return Outcome<std::string>::Succeeded(m_issuedTokens.back());
+    auto held = m_heldTokens.find(*m_currentUid);
+    if (!forceRefresh && held != m_heldTokens.end())
+      return Outcome<std::string>::Succeeded(held->second);
     std::string token =
         "fake-id-token-" + *m_currentUid + "-" + std::to_string(m_issuedTokens.size() + 1);
     m_issuedTokens.push_back(token);
+    m_heldTokens[*m_currentUid] = token;
     return Outcome<std::string>::Succeeded(token);
   };
   m_script.Answer<std::string>(Call::GetIdToken, std::move(compute), std::move(done), m_alive);

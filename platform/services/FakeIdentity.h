@@ -83,6 +83,7 @@ class FakeIdentity final : public IdentityService {
   std::optional<std::string> m_currentUid;
   std::vector<Call> m_calls;
   std::vector<std::string> m_issuedTokens;
+  std::map<std::string, std::string> m_heldTokens;  // by uid: the last one handed out
   int m_nextId = 1;
   int m_signOutCount = 0;
 };
