@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/LogCapture.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/IdentityClient.h"
 #include "platform/services/RemoteConfigClient.h"
@@ -168,6 +169,7 @@ TEST_F(ServicesDevServerTest, ASocialSignInOnAFreshInstallation) {
 }
 
 TEST_F(ServicesDevServerTest, AGuestLinkedToANewSocialAccountKeepsItsAccount) {
+  engine::LogCapture log;
   const std::string user = server.NewSocialUser("Bartholomewsen");
   UseRealSocial(dir, user);
   FirebaseManager& manager = StartedOnServer();
@@ -178,6 +180,15 @@ TEST_F(ServicesDevServerTest, AGuestLinkedToANewSocialAccountKeepsItsAccount) {
   EXPECT_EQ(Services().identity->CurrentAccount()->uid, guest);
   EXPECT_EQ(server.UidOfIdToken(*manager.TokenID()), guest);
   EXPECT_EQ(PlayerDataController::Name(), "Bartholomews") << "cut to 12";
+  // Neither the ID token nor the social access token reaches the log.
+  const std::vector<std::string> secrets = {*manager.TokenID(),
+                                            Services().social->CurrentAccessToken()->token};
+  for (const auto& line : log.Lines()) {
+    for (const std::string& secret : secrets) {
+      ASSERT_FALSE(secret.empty());
+      EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    }
+  }
 }
 
 TEST_F(ServicesDevServerTest, ASocialAccountInUseSignsInToItsOwner) {
