@@ -311,3 +311,38 @@ TEST_F(ServicesDevServerTest, TheCollectorReceivesTheWholeCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first start stores the emulator's values; a later start uses them without asking.
+TEST_F(ServicesDevServerTest, AFirstStartStoresTheServiceValues) {
+  server.AdminSend("PUT", "/admin/remote-config",
+                   {{"min_version", "1.10.3"},
+                    {"login_menu_type", "A"},
+                    {"tutorial_type", ""},
+                    {"enable_local_message_notification", "false"}});
+  {
+    FirebaseManager& first = StartedOnServer();
+    EXPECT_EQ(first.RemoteVersion(), "1.10.3");
+    EXPECT_EQ(first.TutorialType(), "A");
+    EXPECT_FALSE(first.RemoteLocalMessageEnable());
+    engine::Destroy(first.GetGameObject());
+    runtime.StepFrames(1);
+  }
+  EXPECT_EQ(PlayerDataController::MinimumVersion(), "1.10.3");
+  EXPECT_FALSE(PlayerDataController::EnableLocalNotification());
+  server.AdminSend("PUT", "/admin/remote-config",
+                   {{"min_version", "0.0"},
+                    {"login_menu_type", "A"},
+                    {"tutorial_type", "A"},
+                    {"enable_local_message_notification", "true"}});
+  Analytics().Clear();
+  FirebaseManager& later = StartedOnServer();
+  EXPECT_EQ(later.RemoteVersion(), "1.10.3") << "not asked again";
+  runtime.StepFrames(2);
+  const std::vector<std::string> steps = FunnelSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "01_Firebase_02_[b]_Set_Default_Value"),
+            steps.end());
+}
+
+}  // namespace
