@@ -48,7 +48,6 @@ struct AnalyticsClient::Queue {
   std::string agent;
   ServiceSettings settings;
   std::filesystem::path file;
-  std::weak_ptr<ServiceWorker> worker;
   std::deque<std::string> pending;  // one JSON text per event
   // Set when the client goes: the queue then stops sending and leaves the file to whoever
   // opens it next (a batch still in flight may be sent again; the collector drops repeats).
@@ -89,8 +88,8 @@ struct AnalyticsClient::Queue {
   static void Schedule(const std::shared_ptr<Queue>& self, int64_t delayMs) {
     if (self->stopped || self->flushScheduled || self->sending || self->pending.empty())
       return;
-    auto worker = self->worker.lock();
-    if (!worker)
+    ServiceWorker* worker = ServiceWorker::Current();
+    if (worker == nullptr)
       return;
     self->flushScheduled = true;
     worker->RunAfter(delayMs, [self](net::Transport& http) {
@@ -155,7 +154,6 @@ AnalyticsClient::AnalyticsClient(std::string agent, ServiceSettings settings,
   m_queue->agent = agent;
   m_queue->settings = std::move(settings);
   m_queue->file = QueueFile(dataDir, agent);
-  m_queue->worker = m_worker;
   // Events an earlier run could not deliver go first.
   m_worker->Run([queue = m_queue](net::Transport&) {
     queue->Load();

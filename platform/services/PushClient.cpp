@@ -23,7 +23,6 @@ constexpr int64_t kRetryDelayMs = 2000;
 struct PushClient::Poller {
   ServiceSettings settings;
   AnswerPoster poster;
-  std::weak_ptr<ServiceWorker> worker;
   std::function<void(PushMessage)> deliverOnMain;  // posted through `poster`
   std::mutex mutex;
   std::string idToken;
@@ -51,8 +50,8 @@ struct PushClient::Poller {
   static void Polled(const std::shared_ptr<Poller>& self, const net::HttpResponse& response) {
     if (self->stopped)
       return;
-    auto worker = self->worker.lock();
-    if (!worker)
+    ServiceWorker* worker = ServiceWorker::Current();
+    if (worker == nullptr)
       return;
     if (auto error = ServiceHttp::ErrorOf(response)) {
       // An expired token waits for a fresher one (UpdateIdToken); other failures retry.
@@ -166,7 +165,7 @@ void PushClient::SetExternalUserId(std::string externalUserId, std::string idTok
                 }
                 if (m_poller)
                   m_poller->stopped = true;
-                m_poller = std::make_shared<Poller>(m_settings, m_poster, m_worker);
+                m_poller = std::make_shared<Poller>(m_settings, m_poster);
                 m_poller->deliverOnMain = [this](PushMessage message) { Deliver(message); };
                 m_poller->idToken = idToken;
                 m_poller->deviceId = deviceId;

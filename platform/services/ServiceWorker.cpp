@@ -9,7 +9,17 @@
 
 namespace services {
 
+namespace {
+
+thread_local ServiceWorker* t_current = nullptr;
+
+}  // namespace
+
 ServiceWorker::ServiceWorker() : m_thread([this] { Loop(); }) {}
+
+ServiceWorker* ServiceWorker::Current() {
+  return t_current;
+}
 
 ServiceWorker::~ServiceWorker() {
   {
@@ -43,6 +53,7 @@ int64_t ServiceWorker::NowMs() {
 }
 
 void ServiceWorker::Loop() {
+  t_current = this;
   net::HttpClient http;
   while (true) {
     std::vector<Job> ready;

@@ -31,6 +31,10 @@ class ServiceWorker {
   // Runs `job` on the worker thread once `delayMs` have passed.
   void RunAfter(int64_t delayMs, Job job);
   bool OnWorkerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+  // The worker whose thread runs the calling job, or nullptr off every worker thread. Jobs that
+  // schedule more work use it instead of holding the worker: a job must never own its worker,
+  // whose destructor joins the thread the job runs on.
+  static ServiceWorker* Current();
 
  private:
   struct Timed {
