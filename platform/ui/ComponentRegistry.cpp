@@ -24,8 +24,11 @@ std::vector<std::string> ComponentRegistry::NamesSatisfying(
 
 ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
   ComponentType& added = *type;
-  if (auto earlier = m_types.find(type->Name()); earlier != m_types.end())
+  if (auto earlier = m_types.find(type->Name()); earlier != m_types.end()) {
     m_byClass.erase(earlier->second->Type());
+    // Trees linked against the earlier declaration still point at it.
+    m_replaced.push_back(std::move(earlier->second));
+  }
   m_byClass[type->Type()] = type.get();
   m_types[type->Name()] = std::move(type);
   return added;

@@ -49,6 +49,7 @@ class ComponentRegistry {
 
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> m_types;
   std::map<std::type_index, ComponentType*> m_byClass;
+  std::vector<std::unique_ptr<ComponentType>> m_replaced;
 };
 
 // Declares the toolkit's kinds (Image, Text, Button, layouts, ...) into a registry.

@@ -9,9 +9,9 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kNodeMembers[] = {"name",     "template",   "anchors", "pivot",
-                                        "position", "size",       "scale",   "rotation",
-                                        "active",   "components", "children"};
+constexpr const char* kNodeMembers[] = {"name",     "template",   "anchors",  "pivot",
+                                        "position", "size",       "scale",    "rotation",
+                                        "active",   "components", "children", "overrides"};
 
 bool IsNodeMember(std::string_view member) {
   return std::find(std::begin(kNodeMembers), std::end(kNodeMembers), member) !=
@@ -140,7 +140,7 @@ void TemplateLinker::ReadNode(const json::Value& value, int parent, bool isRoot)
       else
         Error(index, "active: " + KindMismatch("true or false", field));
     } else if (member != "name" && member != "template" && member != "components" &&
-               member != "children") {
+               member != "children" && member != "overrides") {
       ReadRect(member, field, rect, index);
     }
   }
@@ -152,8 +152,13 @@ void TemplateLinker::ReadNode(const json::Value& value, int parent, bool isRoot)
     else
       Error(index, "components: " + KindMismatch("an object of components by kind", *components));
   }
-  if (nestedName != nullptr)
+  if (nestedName != nullptr) {
+    if (const json::Value* overrides = value.Find("overrides"))
+      ReadOverrides(index, *overrides);
     return;
+  }
+  if (value.Find("overrides"))
+    Error(index, "\"overrides\" belong to a node that nests a template");
   if (const json::Value* children = value.Find("children")) {
     if (!children->IsArray()) {
       Error(index, "children: " + KindMismatch("a list of nodes", *children));
@@ -188,6 +193,23 @@ bool TemplateLinker::ReadRect(const std::string& member, const json::Value& valu
   if (!error.empty())
     Error(node, member + ": " + error);
   return error.empty();
+}
+
+void TemplateLinker::ReadOverrides(int node, const json::Value& overrides) {
+  if (!overrides.IsObject()) {
+    Error(node, "overrides: " + KindMismatch("an object of node paths", overrides));
+    return;
+  }
+  for (const auto& [path, components] : overrides.Members()) {
+    const int target = Resolve(node, path);
+    if (target < 0)
+      Error(node, "overrides: \"" + path + "\" names no node of the nested template");
+    else if (!components.IsObject())
+      Error(node,
+            "overrides: " + path + ": " + KindMismatch("an object of components", components));
+    else
+      m_pending.push_back({target, &components});
+  }
 }
 
 void TemplateLinker::ExpandNested(const TemplateTree& nested, int node) {
@@ -233,7 +255,8 @@ void TemplateLinker::ReadComponent(int node, const std::string& typeName,
     Error(node, typeName + ": " + KindMismatch("an object of properties", members));
     return;
   }
-  // On a nested template's root, a kind the root already has takes these values on top.
+  // On a node that came from a nested template, a kind it already has takes these values
+  // on top of its own.
   auto& existing = m_tree.nodes[node].components;
   auto same = std::find_if(existing.begin(), existing.end(),
                            [type](const TemplateComponent& c) { return c.type == type; });

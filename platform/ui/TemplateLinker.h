@@ -46,6 +46,8 @@ class TemplateLinker {
   void ReadNode(const json::Value& value, int parent, bool isRoot);
   bool ReadRect(const std::string& member, const json::Value& value, TemplateRect& rect, int node);
   void ExpandNested(const TemplateTree& nested, int node);
+  // Components for nodes inside the nested template, by path: {"Label": {"Text": {...}}}.
+  void ReadOverrides(int node, const json::Value& overrides);
   void ReadComponents(const PendingComponents& pending);
   void ReadComponent(int node, const std::string& typeName, const json::Value& members);
   struct PendingLink {

@@ -20,6 +20,8 @@
 namespace game {
 
 void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
+  if (registry.Has("AlertPopup"))
+    return;  // declared once per registry
   AlertPopup::DeclareTemplateKind(registry);
   OptionsPopup::DeclareTemplateKind(registry);
   LoadingPanel::DeclareTemplateKind(registry);
