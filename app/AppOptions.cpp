@@ -27,7 +27,8 @@ bool IsWebLink(const std::string& text) {
 
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
-         " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]";
+         " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]"
+         " [--contact-sheet FILE.png [--lang EN|JP]]";
 }
 
 const char* AppOptions::Help() {
@@ -96,10 +97,24 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
       }
     } else if (arg == "--list-reminders") {
       options.listReminders = true;
+    } else if (arg == "--contact-sheet") {
+      if (!value(options.contactSheetFile))
+        return std::nullopt;
+    } else if (arg == "--lang") {
+      if (!value(options.language))
+        return std::nullopt;
+      if (options.language != "EN" && options.language != "JP") {
+        error = "--lang takes EN or JP, not \"" + options.language + "\"";
+        return std::nullopt;
+      }
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (!options.language.empty() && options.contactSheetFile.empty()) {
+    error = "--lang goes with --contact-sheet";
+    return std::nullopt;
   }
   if (!options.screenshotFile.empty() && !options.frames)
     options.frames = kScreenshotFrames;

@@ -19,6 +19,10 @@ struct AppOptions {
   std::string openLink;
   // Print the scheduled reminders and exit.
   bool listReminders = false;
+  // Draw every page template into one PNG here and exit; `language` ("EN", "JP") picks the
+  // texts (empty: English).
+  std::string contactSheetFile;
+  std::string language;
   bool showHelp = false;
 
   // Parses argv; on a bad argument returns nothing and fills `error`.
@@ -30,7 +34,9 @@ struct AppOptions {
   // Frames a screenshot run draws before it saves, when --frames does not say.
   static constexpr long kScreenshotFrames = 60;
   // No window: asked for, or implied by a screenshot.
-  bool RunsHeadless() const { return headless || !screenshotFile.empty(); }
+  bool RunsHeadless() const {
+    return headless || !screenshotFile.empty() || !contactSheetFile.empty();
+  }
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
+#include "app/ContactSheet.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/engine/Engine.h"
@@ -171,6 +172,13 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   engine::Log::Info("content from " + contentDir.string());
   if (!LoadSettings(options, contentDir))
     return 1;
+  if (!options.contactSheetFile.empty()) {
+    std::string error;
+    if (app::ContactSheet::Render(options, contentDir, error))
+      return 0;
+    engine::Log::Error("cannot draw the contact sheet: " + error);
+    return 1;
+  }
   const std::optional<std::filesystem::path> dataDir =
       storage::AppDataDirectory::Resolve(options.dataDir);
   if (!dataDir)

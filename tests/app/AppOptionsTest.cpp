@@ -39,7 +39,9 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
                        {{"--open-link"}, "needs a value"},
                        {{"--open-link", "ftp://x.example/a"}, "http or https"},
                        {{"--open-link", "https://"}, "http or https"},
-                       {{"--open-link", "https://a.example/x y"}, "http or https"}};
+                       {{"--open-link", "https://a.example/x y"}, "http or https"},
+                       {{"--contact-sheet", "s.png", "--lang", "FR"}, "EN or JP"},
+                       {{"--lang", "JP"}, "goes with --contact-sheet"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));
@@ -62,6 +64,12 @@ TEST(AppOptionsTest, AScreenshotRunIsHeadlessAndStopsByItself) {
   auto counted = app::AppOptions::Parse({"--frames", "3", "--screenshot", "out.png"}, error);
   ASSERT_TRUE(counted);
   EXPECT_EQ(counted->frames, 3);
+
+  auto sheet = app::AppOptions::Parse({"--contact-sheet", "sheet.png", "--lang", "JP"}, error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->contactSheetFile, "sheet.png");
+  EXPECT_EQ(sheet->language, "JP");
+  EXPECT_TRUE(sheet->RunsHeadless());
 
   auto windowed = app::AppOptions::Parse({}, error);
   ASSERT_TRUE(windowed);

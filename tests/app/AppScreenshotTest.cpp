@@ -61,6 +61,22 @@ TEST(AppScreenshotTest, ARunFromAnotherFolderFindsItsContentAndKeepsItsDataWhere
   fs::remove_all(here);
 }
 
+TEST(AppScreenshotTest, AContactSheetHoldsWholeCellsOfThePagesInEitherLanguage) {
+  for (const char* language : {"", "--lang JP"}) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm-app-sheet-" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(path);
+    ASSERT_EQ(RunApp("--contact-sheet \"" + path.string() + "\" " + language), 0) << language;
+    const auto size = PngSize(path);
+    // Columns of 360 + 16 and rows of 32 + 640 + 16 inside a 16 margin; at least the three
+    // framework pages.
+    EXPECT_EQ((size[0] - 16) % 376, 0u) << size[0];
+    EXPECT_EQ((size[1] - 16) % 688, 0u) << size[1];
+    EXPECT_GE(size[0], 16u + 3 * 376u);
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(AppScreenshotTest, AnUnwritableScreenshotFailsTheRun) {
   EXPECT_NE(RunApp("--frames 1 --screenshot /nonexistent-dir/shot.png"), 0);
 }
