@@ -6,6 +6,7 @@
 #include "platform/ui/AnimatorController.h"
 #include "platform/ui/AnimatorStateReader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ComponentRegistry.h"
@@ -309,10 +310,16 @@ void DeclareGroups(ComponentRegistry& registry) {
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   registry.Declare<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
+  registry.Declare<Camera>("Camera").Field("zoom", &Camera::zoom).Field("offset", &Camera::offset);
   registry.Declare<Canvas>("Canvas")
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .EnumField("renderMode",
+                 EnumNameTable<RenderMode>{{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                           {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}},
+                 &Canvas::renderMode)
+      .Reference("worldCamera", &Canvas::worldCamera);
 }
 
 }  // namespace

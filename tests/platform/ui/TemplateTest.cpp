@@ -9,6 +9,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AnimatorController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ComponentRegistry.h"
@@ -94,7 +95,9 @@ constexpr const char* kRowTemplate = R"({
 constexpr const char* kEveryKind = R"({
   "anchors": "stretch",
   "components": {
-    "Canvas": {"sortingOrder": 3, "referenceResolution": [360, 640], "matchWidthOrHeight": 1},
+    "Canvas": {"sortingOrder": 3, "referenceResolution": [360, 640], "matchWidthOrHeight": 1,
+               "renderMode": "ScreenSpaceCamera", "worldCamera": "."},
+    "Camera": {"zoom": 2, "offset": [1, 2]},
     "CanvasGroup": {"alpha": 0.5, "interactable": false, "blocksRaycasts": false},
     "Animator": {"states": [{"name": "Open", "length": 0.25, "alpha": [0, 1]},
                             {"name": "Idle", "length": 2, "loop": true, "default": true,
@@ -171,6 +174,11 @@ void BuildEveryKindInCode(engine::GameObject& root, const engine::Prefab& row) {
   auto& canvas = root.AddComponent<ui::Canvas>();
   canvas.sortingOrder = 3;
   canvas.matchWidthOrHeight = 1;
+  canvas.renderMode = ui::RenderMode::ScreenSpaceCamera;
+  auto& camera = root.AddComponent<ui::Camera>();
+  camera.zoom = 2;
+  camera.offset = {1, 2};
+  canvas.worldCamera = &camera;
   auto& group = root.AddComponent<ui::CanvasGroup>();
   group.SetAlpha(0.5f);
   group.interactable = false;
