@@ -134,7 +134,9 @@ class Checker {
     for (const ui::TemplateError& error : library.LoadDirectory(m_content / "templates"))
       m_report.faults.push_back(error.ToString());
 
-    // Build each one the way the game does, without the game's services behind it.
+    // Build each one the way the game does, without the game's services behind it; what
+    // the engine says meanwhile is not the checker's report.
+    engine::LogCapture quiet;
     const ui::TemplateBindings saved = ui::TemplateBindings::Current();
     ui::TemplateBindings::Current() = ui::TemplateBindings();
     engine::TestRuntime runtime;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppPaths.h"
 #include "app/ContentChecker.h"
 
 namespace {
@@ -10,13 +11,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillmere-content check [--content DIR]\n"
     "  check   read every template, sprite address, language key and table reference of the\n"
-    "          content folder (default: ./content); exits 1 when anything is wrong";
+    "          content folder (default: the game's own, found as quillmere finds it); exits 1\n"
+    "          when anything is wrong";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::string content = "content";
+  std::string content;
   bool check = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "check" && !check) {
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 2;
   }
-  const app::ContentChecker::Report report = app::ContentChecker::Check(content);
+  const app::ContentChecker::Report report = app::ContentChecker::Check(
+      app::AppPaths::ContentDirectory(content, app::AppPaths::Executable(argv[0])));
   for (const std::string& fault : report.faults)
     std::printf("%s\n", fault.c_str());
   std::printf(
