@@ -69,6 +69,22 @@ engine::Task<void> ExpireAfter(double ms, std::shared_ptr<FetchRace> race,
   done(std::move(reply));
 }
 
+// The catalogue whose content had all arrived when a newer one was adopted, and the keys
+// whose download was started and has not yet completed: a start that finds keys pending
+// fetches the catalogue again as if it had changed.
+constexpr const char* kPreviousCatalogueFile = "remote-catalogue.previous.json";
+constexpr const char* kPendingKeysFile = "pending-downloads.txt";
+
+std::set<std::string> SplitLines(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty())
+      lines.insert(line);
+  }
+  return lines;
+}
+
 std::shared_ptr<AssetCatalogue>& CurrentCatalogue() {
   static std::shared_ptr<AssetCatalogue> current;
   return current;
@@ -81,6 +97,8 @@ struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
   bool initialized = false;
   CatalogueIndex local;
   std::optional<CatalogueIndex> remote;
+  std::optional<CatalogueIndex> previous;
+  std::set<std::string> pendingKeys;
   std::optional<CatalogueIndex> fetched;  // by the last check, not yet adopted
   std::string fetchedJson;
   ContentCache cache;
@@ -137,6 +155,56 @@ struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
 
   const CatalogueEntry* RemoteEntry(const std::string& address) const {
     return remote ? remote->Find(address) : nullptr;
+  }
+
+  void StorePendingKeys() {
+    if (pendingKeys.empty()) {
+      cache.RemoveState(kPendingKeysFile);
+      // Everything of the adopted catalogue has arrived: the older content is not needed.
+      previous.reset();
+      cache.RemoveState(kPreviousCatalogueFile);
+      return;
+    }
+    std::string text;
+    for (const auto& key : pendingKeys)
+      text += key + '\n';
+    if (!cache.StoreState(kPendingKeysFile, text))
+      engine::Log::Warning("[Catalogue] the pending downloads could not be kept for later runs");
+  }
+
+  void MarkArrived(const std::vector<std::string>& keys) {
+    bool changed = false;
+    for (const auto& key : keys)
+      changed = pendingKeys.erase(key) > 0 || changed;
+    if (changed)
+      StorePendingKeys();
+  }
+
+  // Downloaded bytes of the address from the catalogue before the adopted one.
+  std::optional<std::pair<CatalogueEntry, std::string>> PreviousContent(
+      const std::string& address) {
+    const CatalogueEntry* entry = previous ? previous->Find(address) : nullptr;
+    if (!entry)
+      return std::nullopt;
+    auto bytes = cache.Read(entry->sha256);
+    if (!bytes)
+      return std::nullopt;
+    return std::make_pair(*entry, std::move(*bytes));
+  }
+
+  void ReadKeptState() {
+    if (auto kept = cache.ReadCatalogue()) {
+      std::string error;
+      remote = CatalogueIndex::Parse(*kept, error);
+      if (!remote)
+        engine::Log::Warning("[Catalogue] kept remote catalogue unreadable: " + error);
+    }
+    if (auto kept = cache.ReadState(kPreviousCatalogueFile)) {
+      std::string error;
+      previous = CatalogueIndex::Parse(*kept, error);
+    }
+    if (auto kept = cache.ReadState(kPendingKeysFile))
+      pendingKeys = SplitLines(*kept);
   }
 
   std::shared_ptr<Asset> Decode(const CatalogueEntry& entry, const std::string& version,
@@ -235,12 +303,7 @@ OperationPtr<bool> AssetCatalogue::InitializeAsync() {
       }
       impl.local = std::move(*index);
     }
-    if (auto kept = impl.cache.ReadCatalogue()) {
-      std::string error;
-      impl.remote = CatalogueIndex::Parse(*kept, error);
-      if (!impl.remote)
-        engine::Log::Warning("[Catalogue] kept remote catalogue unreadable: " + error);
-    }
+    impl.ReadKeptState();
     impl.initialized = true;
     op->Succeed(true);
   });
@@ -268,6 +331,13 @@ std::shared_ptr<AssetCatalogue::AssetOperation> AssetCatalogue::LoadAssetAsync(
       m_impl->Post([op, entry, bytes = std::move(*bytes)](Impl& impl) {
         if (op->IsValid())
           impl.FinishCached(*op, entry, bytes);
+      });
+      return op;
+    }
+    if (auto older = m_impl->PreviousContent(address)) {
+      m_impl->Post([op, older = std::move(*older)](Impl& impl) {
+        if (op->IsValid())
+          impl.FinishCached(*op, older.first, older.second);
       });
       return op;
     }
@@ -318,7 +388,9 @@ OperationPtr<std::vector<std::string>> AssetCatalogue::CheckForCatalogUpdates() 
       return;
     }
     std::vector<std::string> changed;
-    if (!impl->remote || impl->remote->Version() != index->Version())
+    // Content whose download an earlier run left unfinished counts as a change, so that it
+    // is fetched again.
+    if (!impl->remote || impl->remote->Version() != index->Version() || !impl->pendingKeys.empty())
       changed.push_back(kRemoteCatalogueId);
     impl->fetchedJson = index->ToJson();
     impl->fetched = std::move(index);
@@ -336,6 +408,12 @@ OperationPtr<bool> AssetCatalogue::UpdateCatalogs(std::vector<std::string> catal
       op->Fail("no fetched catalogue to update to");
       return;
     }
+    // The outgoing catalogue stays readable until the new content has arrived, unless its
+    // own content never did (then the one kept before it stays).
+    if (impl.remote && impl.pendingKeys.empty()) {
+      impl.previous = std::move(impl.remote);
+      impl.cache.StoreState(kPreviousCatalogueFile, impl.previous->ToJson());
+    }
     if (!impl.cache.StoreCatalogue(impl.fetchedJson))
       engine::Log::Warning("[Catalogue] the updated catalogue could not be kept for later runs");
     impl.remote = std::move(impl.fetched);
@@ -351,6 +429,8 @@ OperationPtr<bool> AssetCatalogue::ClearDependencyCacheAsync(const std::string& 
     for (const auto* entry : m_impl->remote->Matching(key))
       m_impl->stale.insert(entry->sha256);
   }
+  if (m_impl->pendingKeys.insert(key).second)
+    m_impl->StorePendingKeys();
   m_impl->Post([op](Impl&) { op->Succeed(true); });
   return op;
 }
@@ -361,6 +441,8 @@ OperationPtr<int64_t> AssetCatalogue::GetDownloadSizeAsync(std::vector<std::stri
     int64_t total = 0;
     for (const auto& entry : impl.Needed(keys))
       total += entry.size;
+    if (total <= 0)
+      impl.MarkArrived(keys);
     op->Succeed(total);
   });
   return op;
@@ -370,6 +452,7 @@ namespace {
 
 struct DownloadJob {
   OperationPtr<bool> op;
+  std::string key;
   std::vector<CatalogueEntry> entries;
   size_t next = 0;
   int64_t total = 0;
@@ -405,6 +488,7 @@ void DownloadNext(std::weak_ptr<AssetCatalogue::Impl> weak, std::shared_ptr<Down
     return;
   if (job->next >= job->entries.size()) {
     if (job->failures.empty()) {
+      impl->MarkArrived({job->key});
       job->op->Succeed(true);
       return;
     }
@@ -425,6 +509,7 @@ void DownloadNext(std::weak_ptr<AssetCatalogue::Impl> weak, std::shared_ptr<Down
 OperationPtr<bool> AssetCatalogue::DownloadDependenciesAsync(const std::string& key) {
   auto job = std::make_shared<DownloadJob>();
   job->op = std::make_shared<Operation<bool>>();
+  job->key = key;
   job->entries = m_impl->Needed({key});
   for (const auto& entry : job->entries)
     job->total += entry.size;

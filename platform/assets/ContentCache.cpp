@@ -32,6 +32,19 @@ ContentCache::ContentCache(std::string directory) : m_directory(std::move(direct
     fs::create_directories(m_directory, error);
     if (error)
       engine::Log::Warning("[Content] cache directory unusable: " + error.message());
+    RemoveUnfinishedWrites();
+  }
+}
+
+// A write cut off by the end of the process leaves its temporary file; it is never read.
+void ContentCache::RemoveUnfinishedWrites() {
+  std::error_code error;
+  for (fs::directory_iterator it(m_directory, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().extension() == ".part") {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
   }
 }
 
@@ -91,17 +104,36 @@ bool ContentCache::Store(const std::string& sha256, const std::string& bytes) {
 }
 
 std::optional<std::string> ContentCache::ReadCatalogue() const {
-  if (m_directory.empty())
-    return m_memoryCatalogue;
-  return ReadFile(PathOf(kCatalogueFile));
+  return ReadState(kCatalogueFile);
 }
 
 bool ContentCache::StoreCatalogue(const std::string& json) {
+  return StoreState(kCatalogueFile, json);
+}
+
+std::optional<std::string> ContentCache::ReadState(const std::string& fileName) const {
   if (m_directory.empty()) {
-    m_memoryCatalogue = json;
+    auto it = m_memoryState.find(fileName);
+    return it == m_memoryState.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  return ReadFile(PathOf(fileName));
+}
+
+bool ContentCache::StoreState(const std::string& fileName, const std::string& text) {
+  if (m_directory.empty()) {
+    m_memoryState[fileName] = text;
     return true;
   }
-  return WriteAtomically(kCatalogueFile, json);
+  return WriteAtomically(fileName, text);
+}
+
+void ContentCache::RemoveState(const std::string& fileName) {
+  if (m_directory.empty()) {
+    m_memoryState.erase(fileName);
+    return;
+  }
+  std::error_code ignored;
+  fs::remove(PathOf(fileName), ignored);
 }
 
 bool ContentCache::WriteAtomically(const std::string& fileName, const std::string& bytes) {

@@ -26,13 +26,19 @@ class ContentCache {
   std::optional<std::string> ReadCatalogue() const;
   bool StoreCatalogue(const std::string& json);
 
+  // Small bookkeeping files of the catalogue layer, under fixed names of its own.
+  std::optional<std::string> ReadState(const std::string& fileName) const;
+  bool StoreState(const std::string& fileName, const std::string& text);
+  void RemoveState(const std::string& fileName);
+
  private:
   std::string PathOf(const std::string& fileName) const;
   bool WriteAtomically(const std::string& fileName, const std::string& bytes);
+  void RemoveUnfinishedWrites();
 
   std::string m_directory;
   std::map<std::string, std::string> m_memory;
-  std::optional<std::string> m_memoryCatalogue;
+  std::map<std::string, std::string> m_memoryState;
 };
 
 }  // namespace assets

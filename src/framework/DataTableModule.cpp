@@ -34,14 +34,17 @@ float DataTableModule::CurrentLoadProgress() const {
 
 void DataTableModule::ResetDataTableModule() {
   m_hasError = false;
+  m_failedTables.clear();
   m_tryLoadTableCount = 0;
   m_loadedTableCount = 0;
 }
 
-void DataTableModule::OnLoadedDataTable(bool success) {
+void DataTableModule::OnLoadedDataTable(const std::string& assetName, bool success) {
   ++m_loadedTableCount;
-  if (!success)
+  if (!success) {
     m_hasError = true;
+    m_failedTables.push_back(assetName);
+  }
 }
 
 }  // namespace game

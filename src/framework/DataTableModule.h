@@ -87,13 +87,16 @@ class DataTableModule {
   template <typename T>
   void LoadDataTable(const std::string& assetName) {
     DataTable<T>& table = CreateOrGetDataTable<T>();
-    table.SetReadDataCallback([this](bool success) { OnLoadedDataTable(success); });
+    table.SetReadDataCallback(
+        [this, assetName](bool success) { OnLoadedDataTable(assetName, success); });
     table.ReadData(assetName);
     ++m_tryLoadTableCount;
   }
 
   float CurrentLoadProgress() const;
   bool hasAllTablesLoaded() const { return !m_hasError; }
+  // The tables that failed since the last reset, in the order they answered.
+  const std::vector<std::string>& FailedTables() const { return m_failedTables; }
   void ResetDataTableModule();
   int32_t DataTableCount() const { return m_loadedTableCount; }
 
@@ -122,11 +125,12 @@ class DataTableModule {
     slot = std::move(table);
     return static_cast<DataTable<T>&>(*slot);
   }
-  void OnLoadedDataTable(bool success);
+  void OnLoadedDataTable(const std::string& assetName, bool success);
 
   std::map<std::type_index, std::unique_ptr<DataTableBase>> m_dataTables;
   CsvDataRetriever m_dataTableHelper;
   bool m_hasError = false;
+  std::vector<std::string> m_failedTables;
   int32_t m_tryLoadTableCount = 0;
   int32_t m_loadedTableCount = 0;
   DataTableModule* m_previousActive = nullptr;

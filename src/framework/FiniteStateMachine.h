@@ -38,6 +38,7 @@ class FiniteStateMachine {
   void ForceStopFSM();
 
   bool IsCompleted() const { return m_fsmCompleted; }
+  bool IsForceStopped() const { return m_forceStop; }
   // 100 once completed, else trunc(p*v) + trunc(p*(s-1)*100) in single precision; 0
   // before the first step was taken.
   int CurrentProgress() const;

@@ -203,6 +203,20 @@ void NetworkModule::RequestPlayerData(RetrievePlayerSchema callback) {
   Get("/player", &NetworkModule::OnRequestedPlayerData, std::move(callback));
 }
 
+void NetworkModule::RequestPlayerDataWithStatus(RetrievePlayerSchemaWithStatus callback) {
+  const auto onReply = [](const WebRequest& reply, int64_t, const std::any& userData) {
+    const auto* answer = std::any_cast<RetrievePlayerSchemaWithStatus>(&userData);
+    const bool replied = reply.Result() == TransportResult::Success;
+    auto [record, message] = ReadReply<PlayerSchema>(
+        reply.Result(), replied ? std::optional<std::string>(reply.ResponseBody()) : std::nullopt);
+    if (answer && *answer)
+      (*answer)(std::move(record), message,
+                reply.Result() == TransportResult::ConnectionError ? 0L : reply.ResponseCode());
+  };
+  StartRequest(NewGetRequest(SERVER_ENDPOINT, V1, "/player", TokenID()), WebRequestResult(onReply),
+               std::any(std::move(callback)));
+}
+
 void NetworkModule::RequestCreateNewPlayerData(RetrievePlayerSchema callback) {
   Send(net::HttpMethod::Post, "/player", {}, &NetworkModule::OnRequestedPlayerData,
        std::move(callback));

@@ -153,6 +153,11 @@ class NetworkModule : public NetworkBase {
 
   // Player and economy.
   void RequestPlayerData(RetrievePlayerSchema callback);
+  // The same read with the reply's HTTP status (0 when no reply came), so that sign-in can
+  // tell "the server has no player yet" (404) from a failed read.
+  using RetrievePlayerSchemaWithStatus = std::function<void(
+      std::optional<PlayerSchema> record, NetworkErrorMessage message, long httpStatus)>;
+  void RequestPlayerDataWithStatus(RetrievePlayerSchemaWithStatus callback);
   void RequestCreateNewPlayerData(RetrievePlayerSchema callback);
   void RequestChangePlayerNameAndIcon(std::string name, std::string icon,
                                       RetrievePlayerSchema callback);

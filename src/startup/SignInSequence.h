@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Task.h"
+#include "src/startup/StartupModules.h"
+
+namespace game {
+
+class FiniteStateMachine;
+
+// The sign-in attempts of the loading screen. Every attempt builds a new machine: the
+// provider step, the system parameters, the player's record with the start-up reads, the
+// timed events. Only the latest attempt, ended without a cancel, enters the game; a cancel
+// (from a provider, the version dialog, or a failed read of the player's record) ends it.
+class SignInSequence {
+ public:
+  // `onCancelled` runs after every cancel (the loading screen shows its buttons again).
+  explicit SignInSequence(std::function<void()> onCancelled = {}, StartupModules modules = {});
+  ~SignInSequence();
+  SignInSequence(const SignInSequence&) = delete;
+  SignInSequence& operator=(const SignInSequence&) = delete;
+
+  // A new attempt: the previous machine, if any, is stopped and replaced.
+  std::shared_ptr<FiniteStateMachine> CreateLoginSequence(bool fromFB);
+  // Runs the machine to its end: true when the game is to be entered, false after a cancel
+  // or when a newer attempt has replaced this one meanwhile.
+  engine::Task<bool> StartLoginSequence(std::shared_ptr<FiniteStateMachine> fsm);
+  // Ends the current attempt without entering the game.
+  void Cancel();
+
+  bool HasTriedLogin() const { return m_hasTriedLogin; }
+  const std::shared_ptr<FiniteStateMachine>& CurrentMachine() const { return m_loginFSM; }
+
+ private:
+  std::function<void()> m_onCancelled;
+  StartupModules m_modules;
+  std::shared_ptr<FiniteStateMachine> m_loginFSM;
+  bool m_hasTriedLogin = false;
+  // Steps that outlive this object find it gone.
+  std::shared_ptr<SignInSequence*> m_self;
+};
+
+}  // namespace game
