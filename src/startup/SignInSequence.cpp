@@ -9,10 +9,8 @@
 
 namespace game {
 
-SignInSequence::SignInSequence(std::function<void()> onCancelled, StartupModules modules)
-    : m_onCancelled(std::move(onCancelled)),
-      m_modules(modules),
-      m_self(std::make_shared<SignInSequence*>(this)) {}
+SignInSequence::SignInSequence(Options options)
+    : m_options(std::move(options)), m_self(std::make_shared<SignInSequence*>(this)) {}
 
 SignInSequence::~SignInSequence() {
   *m_self = nullptr;
@@ -32,12 +30,13 @@ std::shared_ptr<FiniteStateMachine> SignInSequence::CreateLoginSequence(bool fro
   auto fsm = std::make_shared<FiniteStateMachine>();
   fsm->CreateFSM();
   if (fromFB)
-    fsm->EnqueueState(std::make_shared<FacebookLoginTask>());
+    fsm->EnqueueState(std::make_shared<FacebookLoginTask>(m_options.isFacebookLoginReady));
   else
-    fsm->EnqueueState(std::make_shared<AnonymousLoginTask>());
-  fsm->EnqueueState(std::make_shared<GetSystemInfoTask>(m_modules));
-  fsm->EnqueueState(std::make_shared<GetAccountDataTask>(cancel, m_modules));
-  fsm->EnqueueState(std::make_shared<GetActivityTask>(m_modules));
+    fsm->EnqueueState(std::make_shared<AnonymousLoginTask>(m_options.isAnonymousLoginReady));
+  fsm->EnqueueState(std::make_shared<GetSystemInfoTask>(m_options.modules));
+  fsm->EnqueueState(
+      std::make_shared<GetAccountDataTask>(cancel, m_options.modules, m_options.links));
+  fsm->EnqueueState(std::make_shared<GetActivityTask>(m_options.modules));
   m_loginFSM = fsm;
   return fsm;
 }
@@ -53,15 +52,17 @@ engine::Task<bool> SignInSequence::StartLoginSequence(std::shared_ptr<FiniteStat
   // A machine stopped by a cancel ends at its next poll, possibly after a newer attempt
   // started: only the latest machine, not stopped, may enter the game.
   SignInSequence& sequence = **owner;
-  co_return sequence.m_hasTriedLogin&& fsm == sequence.m_loginFSM && !fsm->IsForceStopped();
+  const bool latest = fsm == sequence.m_loginFSM && !fsm->IsForceStopped();
+  const bool enter = latest && sequence.m_hasTriedLogin;
+  co_return enter;
 }
 
 void SignInSequence::Cancel() {
   m_hasTriedLogin = false;
   if (m_loginFSM)
     m_loginFSM->ForceStopFSM();
-  if (m_onCancelled)
-    m_onCancelled();
+  if (m_options.onCancelled)
+    m_options.onCancelled();
 }
 
 }  // namespace game

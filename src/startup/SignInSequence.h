@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/engine/Task.h"
+#include "src/startup/GetAccountDataTask.h"
 #include "src/startup/StartupModules.h"
 
 namespace game {
@@ -16,8 +17,17 @@ class FiniteStateMachine;
 // (from a provider, the version dialog, or a failed read of the player's record) ends it.
 class SignInSequence {
  public:
-  // `onCancelled` runs after every cancel (the loading screen shows its buttons again).
-  explicit SignInSequence(std::function<void()> onCancelled = {}, StartupModules modules = {});
+  struct Options {
+    // Runs after every cancel (the loading screen shows its buttons again).
+    std::function<void()> onCancelled;
+    StartupModules modules;
+    // The providers' ready flags and the sign-in links; absent ones are StartupServices'.
+    std::function<bool()> isAnonymousLoginReady;
+    std::function<bool()> isFacebookLoginReady;
+    GetAccountDataTask::SignInLinks links;
+  };
+
+  explicit SignInSequence(Options options = {});
   ~SignInSequence();
   SignInSequence(const SignInSequence&) = delete;
   SignInSequence& operator=(const SignInSequence&) = delete;
@@ -34,8 +44,7 @@ class SignInSequence {
   const std::shared_ptr<FiniteStateMachine>& CurrentMachine() const { return m_loginFSM; }
 
  private:
-  std::function<void()> m_onCancelled;
-  StartupModules m_modules;
+  Options m_options;
   std::shared_ptr<FiniteStateMachine> m_loginFSM;
   bool m_hasTriedLogin = false;
   // Steps that outlive this object find it gone.
