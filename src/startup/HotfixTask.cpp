@@ -23,19 +23,17 @@ bool Succeeded(const assets::OperationPtr<T>& op) {
   return op && op->Status() == assets::AsyncStatus::Succeeded;
 }
 
-template <typename T>
-std::string ErrorOf(const assets::OperationPtr<T>& op) {
-  return op ? op->Error() : std::string("the operation did not start");
-}
-
-std::string Described(const std::exception_ptr& error) {
+// The operation `start` begins, or none when it throws (its reason in `failure`).
+template <typename Start>
+auto Started(Start start, std::string& failure) -> decltype(start()) {
   try {
-    std::rethrow_exception(error);
+    return start();
   } catch (const std::exception& e) {
-    return e.what();
+    failure = e.what();
   } catch (...) {
-    return "unknown error";
+    failure = "unknown error";
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -70,23 +68,18 @@ std::string HotfixTask::StateDescription() {
 }
 
 // Every handler ends the step's work on all its paths, a thrown error included, so the
-// poll never waits for ever.
+// poll never waits for ever. The catalogue's calls are guarded where they are made; the
+// waits themselves cannot throw.
 engine::Task<> HotfixTask::HandleCatalogInitialize(Self self) {
   std::shared_ptr<assets::AssetCatalogue> catalogue;
   if (auto step = self.lock())
     catalogue = step->m_catalogue;
-  assets::OperationPtr<bool> init;
   std::string failure = "no content catalogue";
-  try {
-    if (catalogue) {
-      init = catalogue->InitializeAsync();
-      const auto settled = Settled(init);
-      co_await engine::WaitUntil(settled);
-      failure = ErrorOf(init);
-    }
-  } catch (...) {
-    init.reset();
-    failure = Described(std::current_exception());
+  auto init = catalogue ? Started([&] { return catalogue->InitializeAsync(); }, failure) : nullptr;
+  if (init) {
+    const auto settled = Settled(init);
+    co_await engine::WaitUntil(settled);
+    failure = init->Error();
   }
   auto step = self.lock();
   if (!step)
@@ -108,22 +101,17 @@ engine::Task<> HotfixTask::HandleCatalogUpdate(Self self, std::string loadCatalo
   }
   // A secondary catalogue would be loaded from loadCatalogURL; none is configured.
   (void)loadCatalogURL;
-  std::vector<std::string> changed;
-  bool checked = false;
   std::string failure;
-  try {
-    auto check = catalogue->CheckForCatalogUpdates();
+  auto check = Started([&] { return catalogue->CheckForCatalogUpdates(); }, failure);
+  if (check) {
     const auto settled = Settled(check);
     co_await engine::WaitUntil(settled);
-    checked = Succeeded(check);
-    failure = ErrorOf(check);
-    if (checked)
-      changed = check->Result();
-    check->Release();
-  } catch (...) {
-    checked = false;
-    failure = Described(std::current_exception());
+    failure = check->Error();
   }
+  const bool checked = Succeeded(check);
+  const std::vector<std::string> changed = checked ? check->Result() : std::vector<std::string>();
+  if (check)
+    check->Release();
   {
     auto step = self.lock();
     if (!step)
@@ -141,18 +129,15 @@ engine::Task<> HotfixTask::HandleCatalogUpdate(Self self, std::string loadCatalo
       co_return;
     }
   }
-  bool updated = false;
-  try {
-    auto update = catalogue->UpdateCatalogs(changed);
+  auto update = Started([&] { return catalogue->UpdateCatalogs(changed); }, failure);
+  if (update) {
     const auto settled = Settled(update);
     co_await engine::WaitUntil(settled);
-    updated = Succeeded(update);
-    failure = ErrorOf(update);
-    update->Release();
-  } catch (...) {
-    updated = false;
-    failure = Described(std::current_exception());
+    failure = update->Error();
   }
+  const bool updated = Succeeded(update);
+  if (update)
+    update->Release();
   auto step = self.lock();
   if (!step)
     co_return;
@@ -168,27 +153,26 @@ engine::Task<> HotfixTask::HandleDownloadDependency(Self self, std::vector<std::
   std::shared_ptr<assets::AssetCatalogue> catalogue;
   if (auto step = self.lock())
     catalogue = step->m_catalogue;
-  int64_t size = 0;
-  try {
-    // The old content stays readable while the label downloads again; the clear has to
-    // be done before the size counts it.
-    for (const auto& key : keys) {
-      auto clear = catalogue->ClearDependencyCacheAsync(key);
+  std::string failure;
+  // The old content stays readable while the label downloads again; the clear has to be
+  // done before the size counts it.
+  for (const auto& key : keys) {
+    auto clear = Started([&] { return catalogue->ClearDependencyCacheAsync(key); }, failure);
+    if (clear) {
       const auto settled = Settled(clear);
       co_await engine::WaitUntil(settled);
     }
-    if (auto step = self.lock())
-      step->m_hotfixProgress = LoadingProgress::CheckDownloadSize;
-    auto sizing = catalogue->GetDownloadSizeAsync(keys);
+  }
+  if (auto step = self.lock())
+    step->m_hotfixProgress = LoadingProgress::CheckDownloadSize;
+  auto sizing = Started([&] { return catalogue->GetDownloadSizeAsync(keys); }, failure);
+  if (sizing) {
     const auto settled = Settled(sizing);
     co_await engine::WaitUntil(settled);
-    size = Succeeded(sizing) ? sizing->Result() : 0;
-    sizing->Release();
-  } catch (...) {
-    engine::Log::Warning("[HotfixTask] download size unavailable: " +
-                         Described(std::current_exception()));
-    size = 0;
   }
+  const int64_t size = Succeeded(sizing) ? sizing->Result() : 0;
+  if (sizing)
+    sizing->Release();
   auto step = self.lock();
   if (!step)
     co_return;
@@ -203,12 +187,9 @@ engine::Task<> HotfixTask::HandleDownloadDependency(Self self, std::vector<std::
     bar->SetDownloadingUI(true);
   int64_t downloaded = 0;
   for (const auto& key : keys) {
-    assets::OperationPtr<bool> handle;
-    try {
-      handle = catalogue->DownloadDependenciesAsync(key);
-    } catch (...) {
-      engine::Log::Warning("[HotfixTask] download of " + key +
-                           " did not start: " + Described(std::current_exception()));
+    auto handle = Started([&] { return catalogue->DownloadDependenciesAsync(key); }, failure);
+    if (!handle) {
+      engine::Log::Warning("[HotfixTask] download of " + key + " did not start: " + failure);
       continue;
     }
     while (handle->IsValid() && !handle->IsDone()) {
