@@ -1,31 +1,53 @@
 #include "src/startup/StartupServices.h"
 
+#include "src/startup/FacebookController.h"
+#include "src/startup/FirebaseManager.h"
+#include "src/startup/FlurryManager.h"
+#include "src/startup/NotificationManager.h"
+
 namespace game {
 
-// The hosted-service objects are not part of the client yet: there is nothing to start or
-// to wait for, nobody has signed in, and there is no push registration to name.
-void StartupServices::StartServices() {}
+// Each service object is a component of the "Init" scene; one that is not there is a
+// service the run does without, and reads as not ready.
+void StartupServices::StartServices() {
+  if (auto* flurry = FlurryManager::Instance())
+    flurry->Init();
+  if (auto* firebase = FirebaseManager::Instance())
+    firebase->Init();
+  if (auto* facebook = FacebookController::Instance())
+    facebook->Init();
+  if (auto* notifications = NotificationManager::Instance())
+    notifications->Init();
+}
 
 bool StartupServices::IsInit() {
-  return true;
+  auto* firebase = FirebaseManager::Instance();
+  return firebase && firebase->IsInit();
 }
 
 bool StartupServices::IsFetchData() {
-  return true;
+  auto* firebase = FirebaseManager::Instance();
+  return firebase && firebase->IsFetchData();
 }
 
 bool StartupServices::IsAnonymousLoginReady() {
-  return false;
+  auto* firebase = FirebaseManager::Instance();
+  return firebase && firebase->IsAnonymousLoginReady();
 }
 
 bool StartupServices::IsFacebookLoginReady() {
-  return false;
+  auto* facebook = FacebookController::Instance();
+  return facebook && facebook->IsFacebookLoginReady();
 }
 
 bool StartupServices::ConnectFBwithGuest() {
-  return false;
+  auto* facebook = FacebookController::Instance();
+  return facebook && facebook->ConnectFBwithGuest();
 }
 
-void StartupServices::SetExternalUserID(const std::string&) {}
+void StartupServices::SetExternalUserID(const std::string& uid) {
+  if (auto* notifications = NotificationManager::Instance())
+    notifications->SetExternalUserID(uid);
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "src/startup/TaskState.h"
 
 #include "platform/engine/WaitAwaiter.h"
+#include "src/framework/Enums.h"
 #include "src/framework/Extension.h"
 #include "src/startup/FirebaseManager.h"
 
@@ -20,7 +21,7 @@ CompleteStatusType TaskState::CompleteState() {
 }
 
 void TaskState::LogLoginStep(const std::string& value) {
-  FirebaseManager::LogEvent("open_game", "login_step", value);
+  FirebaseManager::LogABEvent("open_game", "login_step", value, Enums::ABTestingType::Login);
 }
 
 std::string TaskState::DescriptionWithDots(std::string& messageBuilder, int& dotCounter,

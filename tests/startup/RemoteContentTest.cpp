@@ -110,7 +110,7 @@ class RemoteContentTest : public ::testing::Test {
   HotfixTask::LoadingProgress RunHotfix() {
     barEverShown = false;
     sizes.clear();
-    FirebaseManager::ClearRecordedEvents();
+    FirebaseManager::ResetAnalyticsForTests();
     auto step = std::make_shared<HotfixTask>(catalogue);
     FiniteStateMachine fsm;
     fsm.EnqueueState(step);

@@ -98,7 +98,7 @@ class SignInDevServerTest : public ::testing::Test {
     fs::remove(storePath);
     store = std::make_unique<storage::KeyValueStore>(storage::KeyValueStore::Open(storePath));
     PlayerDataController::UseStore(store.get());
-    FirebaseManager::ClearRecordedEvents();
+    FirebaseManager::ResetAnalyticsForTests();
     me = server.SignUpAnonymous();
   }
   void TearDown() override {
@@ -241,7 +241,7 @@ TEST_F(SignInDevServerTest, ANewGuestThenTheSameGuestReturning) {
   first.reset();
 
   // Second start, same device and account: the record is imported over the stored profile.
-  FirebaseManager::ClearRecordedEvents();
+  FirebaseManager::ResetAnalyticsForTests();
   store->SetInt("Tutorial", 2);
   auto second = NewStart();
   DelayTheBatch();
@@ -286,7 +286,7 @@ TEST_F(SignInDevServerTest, EachFailureOfThePlayerReadTakesItsPath) {
     SCOPED_TRACE(c.name);
     store->SetInt("Tutorial", 4);
     store->DeleteKey("FirstEnter");
-    FirebaseManager::ClearRecordedEvents();
+    FirebaseManager::ResetAnalyticsForTests();
     auto rule = c.fault;
     rule["route"] = "/api/v1/player";
     rule["method"] = "GET";

@@ -35,7 +35,7 @@ std::vector<std::string> Funnel() {
 
 class StartupStepsTest : public ::testing::Test {
  protected:
-  StartupStepsTest() { FirebaseManager::ClearRecordedEvents(); }
+  StartupStepsTest() { FirebaseManager::ResetAnalyticsForTests(); }
 
   engine::TestRuntime runtime;
 };
