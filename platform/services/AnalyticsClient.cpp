@@ -176,6 +176,14 @@ void AnalyticsClient::LogEvent(AnalyticsEvent event) {
     if (!kept)
       engine::Log::Warning("analytics: an event is kept in memory only");
     queue->pending.push_back(line);
+    if (queue->pending.size() > kMaxQueued && !queue->sending) {
+      const size_t dropped = kMaxQueued / 10;
+      queue->pending.erase(queue->pending.begin(),
+                           queue->pending.begin() + static_cast<long>(dropped));
+      queue->Rewrite();
+      engine::Log::Warning("analytics: the collector has been out of reach too long; the " +
+                           std::to_string(dropped) + " oldest events are dropped");
+    }
     const bool full = queue->pending.size() >= kMaxBatch;
     Queue::Schedule(queue, full ? 0 : queue->settings.analyticsBatchDelayMs);
   });

@@ -23,6 +23,9 @@ class ServiceWorker;
 class AnalyticsClient : public AnalyticsAgent {
  public:
   static constexpr size_t kMaxBatch = 100;
+  // The queue is bounded: past this many events (a collector gone for days) the oldest tenth
+  // goes, with a warning.
+  static constexpr size_t kMaxQueued = 20000;
 
   AnalyticsClient(std::string agent, ServiceSettings settings, std::filesystem::path dataDir,
                   std::shared_ptr<ServiceWorker> worker, const engine::Clock& clock);
