@@ -76,16 +76,15 @@ std::shared_ptr<Asset> BuiltinResources::Load(const std::string& path) {
 std::shared_ptr<BuiltinResources::Request> BuiltinResources::LoadAsync(const std::string& path) {
   auto request = std::make_shared<Request>();
   std::weak_ptr<Request> weak = request;
-  std::weak_ptr<int> alive = m_alive;
-  engine::Engine::Current().MainThread().Post([this, alive, weak, path] {
+  engine::Engine::Current().MainThread().Post(engine::Owner(m_lifetime).Bind([this, weak, path] {
     auto live = weak.lock();
-    if (alive.expired() || !live || !live->IsValid())
+    if (!live || !live->IsValid())
       return;
     if (auto asset = Load(path))
       live->Succeed(std::move(asset));
     else
       live->Fail("no built-in resource at " + path);
-  });
+  }));
   return request;
 }
 

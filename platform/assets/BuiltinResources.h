@@ -7,6 +7,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/Operation.h"
+#include "platform/engine/Owner.h"
 #include "platform/engine/Prefab.h"
 
 namespace assets {
@@ -49,8 +50,8 @@ class BuiltinResources {
     std::shared_ptr<Asset> made;
   };
   std::map<std::string, Entry> m_entries;
-  // Lets a posted completion see that these resources are gone.
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  // Posted completions are bound to this: they do nothing once these resources are gone.
+  engine::Lifetime m_lifetime;
 };
 
 }  // namespace assets

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Owner.h"
+
 namespace assets {
 
 enum class AsyncStatus { None, Succeeded, Failed };
@@ -31,7 +33,8 @@ struct DownloadStatus {
 template <typename T>
 class Operation {
  public:
-  using Callback = std::function<void(Operation&)>;
+  // `{owner, callback}` is skipped once its owner is gone.
+  using Callback = engine::Callback<void(Operation&)>;
 
   AsyncStatus Status() const { return m_status; }
   bool IsDone() const { return m_status != AsyncStatus::None; }

@@ -72,11 +72,11 @@ void I18N::LoadLangFile() {
     FinishLoad({}, false);
     return;
   }
-  handle->OnCompleted(
-      engine::Owner(this).Bind([this, handle](assets::AssetCatalogue::AssetOperation& op) {
-        auto text = std::dynamic_pointer_cast<assets::TextAsset>(op.Result());
-        FinishLoad(text ? std::string_view(text->Text()) : std::string_view(), text != nullptr);
-      }));
+  handle->OnCompleted({this, [this, handle](assets::AssetCatalogue::AssetOperation& op) {
+                         auto text = std::dynamic_pointer_cast<assets::TextAsset>(op.Result());
+                         FinishLoad(text ? std::string_view(text->Text()) : std::string_view(),
+                                    text != nullptr);
+                       }});
 }
 
 void I18N::FinishLoad(std::string_view text, bool loaded) {

@@ -6,6 +6,7 @@
 #include "platform/assets/SpriteAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/engine/TestRuntime.h"
+#include "tests/platform/engine/DoomedOwners.h"
 
 namespace {
 
@@ -49,6 +50,32 @@ TEST(BuiltinResources, RequestOutlivingItsResourcesNeverCompletes) {
   }
   runtime.StepFrames(2);
   EXPECT_FALSE(request->IsDone());
+}
+
+TEST(BuiltinResources, CompletionsOfAnOwnerGoneBeforeTheLoadEndsRunNothing) {
+  engine::TestRuntime runtime;
+  assets::BuiltinResources resources;
+  resources.Register("Texts/hello",
+                     [] { return std::make_shared<assets::TextAsset>("hello", "hi"); });
+  enginetest::DoomedOwners owners(runtime);
+  int ran = 0;
+  int kept = 0;
+  std::vector<std::shared_ptr<assets::BuiltinResources::Request>> requests;
+  for (const enginetest::OwnerKind kind : enginetest::kOwnerKinds) {
+    const auto doomed = owners.Make(kind);
+    requests.push_back(resources.LoadAsync("Texts/hello"));
+    requests.back()->OnCompleted({doomed.owner, [&ran, calls = doomed.calls](auto&) {
+                                    ++ran;
+                                    ++*calls;
+                                  }});
+  }
+  requests.push_back(resources.LoadAsync("Texts/hello"));
+  requests.back()->OnCompleted([&kept](auto&) { ++kept; });
+  owners.KillAll();  // dead at once; the loads complete within this same frame
+  for (const auto& request : requests)
+    EXPECT_TRUE(request->IsDone());
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(kept, 1);
 }
 
 TEST(SpriteAsset, PaintsItsShapeAndRefusesOversizedDescriptors) {
