@@ -36,7 +36,14 @@ class Lifetime {
 // destroyed, as a Ref sees it) or a Lifetime. Every registration that can outlive its
 // caller takes one, and drops or skips the callback once the owner is gone, so a `[this]`
 // capture in a bound callback never runs on a freed object. An owner made from a null or
-// already destroyed object is dead from the start.
+// already destroyed object is dead from the start. From a page, or from a model that holds
+// `engine::Lifetime m_lifetime`:
+//   button->onClick.Add(this, [this] { Confirm(); });
+//   sprites->TryGetSprite(key, {this, [this](auto sprite) { Show(std::move(sprite)); }});
+//   network.RequestMails({m_lifetime, [this](auto mails, auto message) { ... }}, false);
+//   fade.OnComplete({this, [this] { Hide(); }});     Wait(...).Forget(m_lifetime);
+// Where a parameter is a plain std::function, pass `engine::Owner(this).Bind(...)`. Bare
+// callbacks remain for callees that their caller owns and frees with it.
 class Owner {
  public:
   Owner(const Object& object) : m_life(object.Life()) {}  // NOLINT: an object owns its callbacks
@@ -55,7 +62,7 @@ class Owner {
   const std::weak_ptr<ObjectLife>& Life() const { return m_life; }
 
   // `function`, called only while the owner is alive; a call after that does nothing (or
-  // gives a default value). An empty std::function stays empty.
+  // gives a default value).
   template <typename Function>
   auto Bind(Function function) const {
     return [life = m_life, function = std::move(function)](auto&&... args) mutable {
@@ -76,7 +83,7 @@ class Owner {
 };
 
 // A std::function that can be given an owner: `{owner, [this] { ... }}` is called only
-// while the owner lives; a bare callable is kept as it is (for a callee the caller owns).
+// while the owner lives (an empty function stays empty); a bare callable is kept as it is.
 // Callback parameters that can outlive their caller take this type.
 template <typename Signature>
 class Callback;

@@ -336,10 +336,9 @@ void AlertPopup::ReplaceConfirmButton(ui::Button* replacement) {
   _generatedButton = &button;
   engine::Ref<ui::Button> original(replacement);
   engine::Ref<ui::Button> confirmRef(confirm);
-  engine::Ref<AlertPopup> self(this);
-  button.onClick.Add([original, confirmRef, self] {
+  button.onClick.Add(this, [this, original, confirmRef] {
     // One press per showing: a second tap during the closing runs nothing again.
-    if (AlertPopup* page = self.Get(); page == nullptr || page->m_answered)
+    if (m_answered)
       return;
     if (ui::Button* given = original.Get())
       given->onClick.Invoke();
