@@ -4,9 +4,42 @@
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 set(QM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
+# A fuzz build instruments every target for libFuzzer's coverage and checks it with the
+# sanitizers; only the fuzzers themselves link libFuzzer's main.
+set(QM_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                  -fno-sanitize-recover=all)
+if(QM_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "QM_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+# clang 14 cannot emit the function sanitizer's prologue data for coroutines ("Cannot represent
+# a difference across sections"), so the files that hold coroutines go without that one check.
+function(qm_skip_function_sanitizer_for_coroutines target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(IS_ABSOLUTE ${source})
+      set(path ${source})
+    else()
+      set(path ${source_dir}/${source})
+    endif()
+    if(NOT path MATCHES "\\.cpp$" OR NOT EXISTS ${path})
+      continue()
+    endif()
+    file(STRINGS ${path} coroutine_lines REGEX "co_(await|return|yield)")
+    if(coroutine_lines)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
+    endif()
+  endforeach()
+endfunction()
+
 function(qm_apply_flags target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
-  if(QM_SANITIZE)
+  if(QM_FUZZ)
+    target_compile_options(${target} PRIVATE ${QM_FUZZ_FLAGS})
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    qm_skip_function_sanitizer_for_coroutines(${target})
+  elseif(QM_SANITIZE)
     target_compile_options(${target} PRIVATE ${QM_SANITIZER_FLAGS})
     target_link_options(${target} PRIVATE ${QM_SANITIZER_FLAGS})
   endif()
