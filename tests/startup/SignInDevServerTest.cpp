@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/TestRuntime.h"
 #include "platform/storage/KeyValueStore.h"
+#include "src/framework/EventArgs.h"
 #include "src/framework/EventModule.h"
 #include "src/framework/FiniteStateMachine.h"
 #include "src/framework/GameTime.h"
@@ -131,12 +133,13 @@ class SignInDevServerTest : public ::testing::Test {
   };
 
   // One guest attempt whose provider is ready at once.
-  Outcome SignIn(ClientStart& client) {
+  Outcome SignIn(ClientStart& client, GetAccountDataTask::SignInLinks links = {}) {
     Outcome outcome;
     SignInSequence::Options options;
     options.onCancelled = [&outcome] { ++outcome.cancels; };
     options.modules = client.Modules();
     options.isAnonymousLoginReady = [] { return true; };
+    options.links = std::move(links);
     SignInSequence sequence(options);
     auto run = sequence.StartLoginSequence(sequence.CreateLoginSequence(false));
     RunUntil(client, [&] { return run.IsDone(); });
@@ -202,6 +205,13 @@ class SignInDevServerTest : public ::testing::Test {
               {"Content-Type", "application/json"},
               {"x-quillmere-request-id", "1"}},
              kBatchBody}};
+  }
+
+  void CreatePlayer() {
+    bool made = false;
+    auto client = NewStart();
+    client->network->RequestCreateNewPlayerData([&](auto, NetworkErrorMessage) { made = true; });
+    RunUntil(*client, [&] { return made; });
   }
 
   testing_net::DevServerConnection server;
@@ -277,11 +287,7 @@ TEST_F(SignInDevServerTest, EachFailureOfThePlayerReadTakesItsPath) {
       {"null body", {{"body", "null"}}, false},
       {"wrong-kind body", {{"body", "wrong-kind"}}, false},
   };
-  bool made = false;
-  auto setup = NewStart();
-  setup->network->RequestCreateNewPlayerData([&](auto, NetworkErrorMessage) { made = true; });
-  RunUntil(*setup, [&] { return made; });
-  setup.reset();
+  CreatePlayer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store->SetInt("Tutorial", 4);
@@ -315,6 +321,100 @@ TEST_F(SignInDevServerTest, EachFailureOfThePlayerReadTakesItsPath) {
     // Let the batch and a late reply settle before the next case's client starts.
     RunUntil(*client, [&] { return client->network->OutstandingBatchCount() == 0; });
   }
+}
+
+// A guest who has just linked a social account gets the name kept on the device and the
+// social portrait on the server before the step ends.
+TEST_F(SignInDevServerTest, AJustLinkedGuestTakesTheDeviceNameAndTheSocialPortrait) {
+  CreatePlayer();
+  server.GameAdmin("set-player", {{"uid", me.uid}, {"name", "Server"}, {"iconName", "pop2"}});
+  store->SetString("Player_Name", "Robin");
+  auto client = NewStart();
+  std::vector<std::string> externalIds;
+  GetAccountDataTask::SignInLinks links;
+  links.connectFBwithGuest = [] { return true; };
+  links.setExternalUserID = [&](const std::string& uid) { externalIds.push_back(uid); };
+  EXPECT_TRUE(SignIn(*client, links).entersGame);
+  std::vector<Sent> writes;
+  for (const Sent& sent : Wire(*client)) {
+    if (sent.method != "GET" && sent.route != "/api/v1/batch")
+      writes.push_back(sent);
+  }
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].method + " " + writes[0].route, "POST /api/v1/player/link-fb");
+  EXPECT_EQ(writes[0].body, "") << "the server takes the social id from the token";
+  EXPECT_EQ(writes[1].method + " " + writes[1].route, "PUT /api/v1/player");
+  EXPECT_EQ(writes[1].body, R"({"name":"Robin","iconName":"fb"})");
+  EXPECT_EQ(store->GetString("Player_Name"), "Robin");
+  EXPECT_EQ(store->GetString("Saved_Profile"), "fb");
+  EXPECT_EQ(externalIds, (std::vector<std::string>{me.uid, me.uid}));
+}
+
+// The other reads never stop the sign-in: it goes on with what is known.
+TEST_F(SignInDevServerTest, FailedSideReadsStillEnterTheGame) {
+  CreatePlayer();
+  struct Case {
+    const char* name;
+    nlohmann::json fault;
+  };
+  const Case cases[] = {
+      {"system parameters null", {{"route", "/api/v1/system/info"}, {"body", "null"}}},
+      {"system parameters 500", {{"route", "/api/v1/system/info"}, {"status", 500}}},
+      {"battle reports 500", {{"route", "/api/v1/battle"}, {"status", 500}}},
+      {"events 500", {{"route", "/api/v1/activities/current"}, {"status", 500}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rule = c.fault;
+    rule["uid"] = me.uid;
+    rule["count"] = 1;
+    server.AddFault(rule);
+    auto client = NewStart();
+    const Outcome outcome = SignIn(*client);
+    EXPECT_TRUE(outcome.entersGame);
+    EXPECT_EQ(outcome.cancels, 0);
+    const auto wire = Wire(*client);
+    const bool wheelRead = std::any_of(wire.begin(), wire.end(), [](const Sent& sent) {
+      return sent.route.find("/wheel_games") != std::string::npos;
+    });
+    if (std::string(c.name) == "events 500") {
+      EXPECT_FALSE(wheelRead) << "no wheels without the event list";
+    }
+    RunUntil(*client, [&] { return client->network->OutstandingBatchCount() == 0; });
+  }
+}
+
+// Each prize-wheel event gets its wheel read, the next only after the last one answered.
+TEST_F(SignInDevServerTest, WheelReadsGoOutOneAtATime) {
+  CreatePlayer();
+  for (int i = 0; i < 3; ++i)
+    server.GameAdmin("seed-event", {{"kind", "wheel"}});
+  auto client = NewStart();
+  std::vector<size_t> wheelReadsSentAtEachAnswer;
+  const auto wheelReads = [&] {
+    size_t count = 0;
+    for (const auto& request : client->wire->Requests())
+      count += request.url.find("/wheel_games") != std::string::npos;
+    return count;
+  };
+  client->events.Subscribe(EventType::OnReceiveRouletteGames,
+                           EventModule::EventHandle::FromFunction([&](const EventArgs&) {
+                             wheelReadsSentAtEachAnswer.push_back(wheelReads());
+                           }),
+                           false);
+  EXPECT_TRUE(SignIn(*client).entersGame);
+  const int32_t events = client->gameData->GetCertainActivityCount(ActivityGameType::wheel);
+  ASSERT_GE(events, 3);
+  std::vector<size_t> expected;
+  for (int32_t i = 1; i <= events; ++i)
+    expected.push_back(static_cast<size_t>(i));
+  EXPECT_EQ(wheelReadsSentAtEachAnswer, expected);
+  EXPECT_EQ(Wire(*client), [&] {
+    auto all = StartupReads();
+    for (auto& read : EventReads(*client))
+      all.push_back(read);
+    return all;
+  }()) << "in the order of the event list";
 }
 
 // A cancelled attempt's machine ends only at its next poll; a newer attempt started in
