@@ -32,7 +32,8 @@ class GetAccountDataTask : public TaskState {
     std::function<void(const std::string& uid)> setExternalUserID;
   };
 
-  // `cancelSignIn` ends the attempt: the sign-in buttons come back and the machine stops.
+  // `cancelSignIn` ends the attempt: the sign-in buttons come back and the machine is
+  // force-stopped (a failed read must never end the machine as if it had succeeded).
   explicit GetAccountDataTask(std::function<void()> cancelSignIn = {}, StartupModules modules = {},
                               SignInLinks links = {});
 
