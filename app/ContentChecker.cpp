@@ -13,12 +13,17 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/AnimatorController.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TemplateBindings.h"
 #include "platform/ui/TemplateLibrary.h"
 #include "src/framework/LanguageFile.h"
 #include "src/framework/ui/TemplateKinds.h"
+#include "src/framework/ui/UIPageAnimator.h"
+#include "src/framework/ui/UIPageBase.h"
+#include "src/framework/ui/UIPageType.h"
 
 namespace app {
 
@@ -160,10 +165,32 @@ class Checker {
           Fault(tree.file, "building it logged: " + line.text);
       }
       CheckWiring(tree, instance, registry);
+      CheckPage(tree, instance);
       engine::Destroy(&instance);
     }
     runtime.StepFrames(1);
     ui::TemplateBindings::Current() = saved;
+  }
+
+  // A page is opened by the file named after its type, and an animated page plays its
+  // opening state and "Close".
+  void CheckPage(const ui::TemplateTree& tree, const engine::GameObject& instance) {
+    const auto* page = instance.GetComponent<game::UIPageBase>();
+    if (page == nullptr)
+      return;
+    const std::string expected = std::string(game::NameOf(page->PageType()));
+    if (tree.RootName() != expected)
+      Fault(tree.file, "its page is of type " + expected + ", which the dialog stack opens from " +
+                           expected + ".json, not from this file");
+    if (dynamic_cast<const game::UIPageAnimator*>(page) == nullptr)
+      return;
+    const auto* animator = instance.GetComponent<ui::Animator>();
+    const ui::AnimatorController* controller = animator ? animator->controller.get() : nullptr;
+    if (controller == nullptr || controller->DefaultState() == nullptr ||
+        controller->FindState(game::UIPageAnimator::ANIMATION_CLOSE) == nullptr) {
+      Fault(tree.file, "an animated page needs an Animator with an opening state and \"" +
+                           std::string(game::UIPageAnimator::ANIMATION_CLOSE) + "\"");
+    }
   }
 
   // Every reference of the built instance names a live object.

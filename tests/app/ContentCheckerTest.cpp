@@ -112,6 +112,21 @@ const Breakage kBreakages[] = {
        Edit(content / "tables" / "city_building.csv", "\n1,1,1,", "\n1,99,1,");
      },
      "tables/city_building.csv: row 1 CityId: names no row of city_table (\"99\")"},
+    {"a page in a file not named after its type",
+     [](const fs::path& content) {
+       fs::rename(content / "templates" / "UI" / "OptionsPopup.json",
+                  content / "templates" / "UI" / "YesNoPopup.json");
+     },
+     "templates/UI/YesNoPopup.json: its page is of type OptionsPopup, which the dialog stack opens "
+     "from "
+     "OptionsPopup.json, not from this file"},
+    {"an animated page without its close state",
+     [](const fs::path& content) {
+       Edit(content / "templates" / "UI" / "AlertPopup.json", "\"name\": \"Close\"",
+            "\"name\": \"Shut\"");
+     },
+     "templates/UI/AlertPopup.json: an animated page needs an Animator with an opening state and "
+     "\"Close\""},
     {"a template that does not read",
      [](const fs::path& content) {
        Edit(content / "templates" / "UI" / "Parts" / "InfoItem.json", "\"Text\"", "\"Txet\"");
