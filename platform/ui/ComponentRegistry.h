@@ -135,6 +135,20 @@ class ComponentDeclaration {
         [member](T& c, E v) { c.*member = v; });
   }
 
+  // Every property and reference of the kind declared for Base, which T derives from (a
+  // styled label takes all of Text's); nothing when `base` is not Base's declaration.
+  template <class Base>
+  ComponentDeclaration& Inherit(const ComponentType* base) {
+    static_assert(std::is_base_of_v<Base, T>);
+    if (base == nullptr || base->Type() != std::type_index(typeid(Base)))
+      return *this;
+    for (const TemplateProperty& property : base->Properties())
+      m_type.AddProperty(property);
+    for (const TemplateReference& reference : base->References())
+      m_type.AddReference(reference);
+    return *this;
+  }
+
   // A property whose reading and writing the caller supplies (sprite addresses, animator
   // states); `write` and `show` receive the component as T.
   ComponentDeclaration& Custom(TemplateProperty property) {

@@ -274,7 +274,7 @@ void TemplateLinker::ReadComponent(int node, const std::string& typeName,
         continue;
       }
       if (property->asset != TemplateProperty::Asset::None)
-        m_tree.assets.push_back({property->asset, value.AsString(), m_tree.PathOf(node)});
+        RecordAssets(*property, value, node);
       component.values.emplace_back(property, std::move(converted));
     } else if (const TemplateReference* reference = type->FindReference(member)) {
       m_links.push_back({node, slot, reference, &value, where});
@@ -288,6 +288,19 @@ void TemplateLinker::ReadComponent(int node, const std::string& typeName,
       merged.values.push_back(std::move(value));
   } else {
     existing.push_back(std::move(component));
+  }
+}
+
+void TemplateLinker::RecordAssets(const TemplateProperty& property, const json::Value& value,
+                                  int node) {
+  // A list of keys may mix language keys ("^...") with texts shown as they stand.
+  const bool list = value.IsArray();
+  for (const json::Value& item : list ? value.Items() : std::vector<json::Value>{value}) {
+    if (!item.IsString() || item.AsString().empty())
+      continue;
+    if (list && property.asset == TemplateProperty::Asset::TextKey && item.AsString()[0] != '^')
+      continue;
+    m_tree.assets.push_back({property.asset, item.AsString(), m_tree.PathOf(node)});
   }
 }
 

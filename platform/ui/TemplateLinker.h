@@ -59,6 +59,8 @@ class TemplateLinker {
   };
 
   void ReadLink(const PendingLink& pending);
+  // The sprite addresses and language keys a value names, for the content checker.
+  void RecordAssets(const TemplateProperty& property, const json::Value& value, int node);
   // The node a relative path names from `from`, or -1.
   int Resolve(int from, const std::string& path) const;
   int ChildNamed(int parent, const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "src/framework/I18N.h"
 #include "src/framework/StringKeyCode.h"
 #include "src/framework/StyledText.h"
@@ -99,6 +100,12 @@ void I18NStyledText::_changeFont(const I18NFonts* f) {
     label->material = jp ? service->JPUnderlay : service->ENUnderlay;
   else if (_defaultMaterial.find("UO") != std::string::npos)
     label->material = jp ? service->JPUO : service->ENUO;
+}
+
+void I18NStyledText::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<I18NStyledText>("I18NStyledText")
+      .Field("_dontOverwrite", &I18NStyledText::_dontOverwrite)
+      .Field("_refreshText", &I18NStyledText::_refreshText);
 }
 
 }  // namespace game

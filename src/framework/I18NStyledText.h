@@ -10,6 +10,10 @@
 #include "src/framework/I18NFonts.h"
 #include "src/framework/LanguageCode.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 class StringKeyCode;
@@ -20,6 +24,8 @@ class StyledText;
 // subscribed (disabled labels keep updating) until it is destroyed.
 class I18NStyledText : public engine::Component {
  public:
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
   bool _dontOverwrite = false;  // font changes leave this label alone
   bool _refreshText = false;    // retranslate when first enabled
 

@@ -1,6 +1,7 @@
 #include "src/framework/StringKeyCode.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "src/framework/CompositeFormat.h"
 #include "src/framework/I18N.h"
 #include "src/framework/I18NStyledText.h"
@@ -82,6 +83,14 @@ std::string StringKeyCode::DecodeKey() {
   }
   m_hasUpdatedKey = true;
   return m_currentMessage;
+}
+
+void StringKeyCode::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<StringKeyCode>("StringKeyCode")
+      .Property<std::vector<std::string>>(
+          "m_stringKey", [](const StringKeyCode& c) { return c.m_stringKey; },
+          [](StringKeyCode& c, const std::vector<std::string>& keys) { c.m_stringKey = keys; },
+          ui::TemplateProperty::Asset::TextKey);
 }
 
 }  // namespace game

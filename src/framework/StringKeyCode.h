@@ -9,6 +9,10 @@
 #include "platform/engine/Ref.h"
 #include "src/framework/FormatArg.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 class I18NStyledText;
@@ -18,6 +22,8 @@ class I18NStyledText;
 // arguments when there are any (an empty list of arguments still formats).
 class StringKeyCode : public engine::Component {
  public:
+  // The template kind: its type name and the fields a template wires.
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
   static constexpr std::string_view START_CHAR = "^";
 
   std::vector<std::string> m_stringKey{std::string()};  // set in the scene or by the setters

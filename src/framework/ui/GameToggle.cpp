@@ -1,4 +1,5 @@
 #include "src/framework/ui/GameToggle.h"
+#include "platform/ui/ComponentRegistry.h"
 
 namespace game {
 
@@ -12,6 +13,10 @@ void GameToggle::OnPointerExit(ui::PointerEventData& eventData) {
   ui::Toggle::OnPointerExit(eventData);
   if (onPointerExited.Count() > 0)
     onPointerExited.Invoke();
+}
+
+void GameToggle::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<GameToggle>("GameToggle").Inherit<ui::Toggle>(registry.Find("Toggle"));
 }
 
 }  // namespace game

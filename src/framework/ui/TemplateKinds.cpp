@@ -7,14 +7,18 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TemplateBindings.h"
 #include "platform/ui/TextLabel.h"
-#include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
+#include "src/framework/I18NStyledText.h"
 #include "src/framework/SpriteLoader.h"
+#include "src/framework/StringKeyCode.h"
+#include "src/framework/StyledText.h"
 #include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/GameToggle.h"
 #include "src/framework/ui/InfoListItem.h"
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/OptionsPopup.h"
+#include "src/framework/ui/PageText.h"
 #include "src/slot/RewardItem.h"
 
 namespace game {
@@ -27,12 +31,17 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   LoadingPanel::DeclareTemplateKind(registry);
   InfoListItem::DeclareTemplateKind(registry);
   RewardItem::DeclareTemplateKind(registry);
+  GameToggle::DeclareTemplateKind(registry);
+  StyledText::DeclareTemplateKind(registry);
+  StringKeyCode::DeclareTemplateKind(registry);
+  I18NStyledText::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
   ui::TemplateBindings& bindings = ui::TemplateBindings::Current();
+  // Through the label's key list when it has one, so a styled label follows the language.
   bindings.text = [](ui::TextLabel& label, const std::string& key) {
-    Extension::SetKey(&label, key);
+    PageText::SetKey(&label, key);
   };
   // Sprites arrive in a later frame; an image gone by then is left alone.
   bindings.sprite = [](ui::Image& image, const std::string& address) {
