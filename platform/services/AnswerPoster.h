@@ -5,25 +5,21 @@
 #include <utility>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/Owner.h"
 #include "platform/services/Completion.h"
 
 namespace services {
 
 // How a worker hands results to the main thread: it posts a closure that runs only while the
-// client that asked is still alive. Copies go to the worker; the client keeps the token, and
-// since clients are destroyed on the main thread, a posted closure that finds the token alive
-// may use the client.
+// client that asked is still alive. Copies go to the worker; the client keeps the Lifetime,
+// and since clients are destroyed on the main thread, a posted closure that finds its owner
+// alive may use the client.
 class AnswerPoster {
  public:
-  AnswerPoster(engine::MainThreadQueue& queue, const std::shared_ptr<int>& alive)
-      : m_queue(&queue), m_alive(alive) {}
+  AnswerPoster(engine::MainThreadQueue& queue, const engine::Owner& client)
+      : m_queue(&queue), m_client(client) {}
 
-  void Run(std::function<void()> onMain) const {
-    m_queue->Post([alive = m_alive, onMain = std::move(onMain)] {
-      if (!alive.expired())
-        onMain();
-    });
-  }
+  void Run(std::function<void()> onMain) const { m_queue->Post(m_client.Bind(std::move(onMain))); }
 
   // `apply` runs first (on the main thread, with the outcome), then `done`.
   template <class T>
@@ -39,7 +35,7 @@ class AnswerPoster {
 
  private:
   engine::MainThreadQueue* m_queue;
-  std::weak_ptr<int> m_alive;
+  engine::Owner m_client;
 };
 
 }  // namespace services

@@ -78,14 +78,14 @@ void FakeIdentity::CheckDependencies(Completion<DependencyStatus> done) {
   m_script.Answer<DependencyStatus>(
       Call::CheckDependencies,
       [this] { return Outcome<DependencyStatus>::Succeeded(m_dependencyStatus); }, std::move(done),
-      m_alive);
+      m_lifetime);
 }
 
 void FakeIdentity::SignInAnonymously(Completion<IdentityAccount> done) {
   m_calls.push_back(Call::SignInAnonymously);
   m_script.Answer<IdentityAccount>(
       Call::SignInAnonymously, [this] { return SignInAs(NewAccount(true).uid); }, std::move(done),
-      m_alive);
+      m_lifetime);
 }
 
 void FakeIdentity::CreateUserWithEmail(std::string email, std::string password,
@@ -109,7 +109,7 @@ void FakeIdentity::CreateUserWithEmail(std::string email, std::string password,
     return SignInAs(account.uid);
   };
   m_script.Answer<IdentityAccount>(Call::CreateUserWithEmail, std::move(compute), std::move(done),
-                                   m_alive);
+                                   m_lifetime);
 }
 
 void FakeIdentity::SignInWithEmail(std::string email, std::string password,
@@ -125,7 +125,7 @@ void FakeIdentity::SignInWithEmail(std::string email, std::string password,
     return SignInAs(stored->account.uid);
   };
   m_script.Answer<IdentityAccount>(Call::SignInWithEmail, std::move(compute), std::move(done),
-                                   m_alive);
+                                   m_lifetime);
 }
 
 void FakeIdentity::SignInWithCredential(SocialCredential credential,
@@ -145,7 +145,7 @@ void FakeIdentity::SignInWithCredential(SocialCredential credential,
     return SignInAs(account.uid);
   };
   m_script.Answer<IdentityAccount>(Call::SignInWithCredential, std::move(compute), std::move(done),
-                                   m_alive);
+                                   m_lifetime);
 }
 
 void FakeIdentity::LinkWithCredential(SocialCredential credential,
@@ -176,7 +176,7 @@ void FakeIdentity::LinkWithCredential(SocialCredential credential,
     return Outcome<IdentityAccount>::Succeeded(current.account);
   };
   m_script.Answer<IdentityAccount>(Call::LinkWithCredential, std::move(compute), std::move(done),
-                                   m_alive);
+                                   m_lifetime);
 }
 
 void FakeIdentity::SignOut() {
@@ -204,7 +204,7 @@ void FakeIdentity::GetIdToken(bool forceRefresh, Completion<std::string> done) {
     m_heldTokens[*m_currentUid] = token;
     return Outcome<std::string>::Succeeded(token);
   };
-  m_script.Answer<std::string>(Call::GetIdToken, std::move(compute), std::move(done), m_alive);
+  m_script.Answer<std::string>(Call::GetIdToken, std::move(compute), std::move(done), m_lifetime);
 }
 
 }  // namespace services

@@ -75,7 +75,7 @@ class FakeIdentity final : public IdentityService {
   StoredAccount* FindBySocialId(const std::string& socialId);
 
   FakeScript<Call> m_script;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   DependencyStatus m_dependencyStatus = DependencyStatus::Available;
   int64_t m_nowMs = 1767225600000;
   std::map<std::string, StoredAccount> m_accounts;  // by uid

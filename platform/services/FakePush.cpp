@@ -16,7 +16,7 @@ void FakePush::RequestPermission(Completion<bool> done) {
   m_permissionRequested = true;
   m_script.Answer<bool>(
       Call::RequestPermission, [this] { return Outcome<bool>::Succeeded(m_permissionAnswer); },
-      std::move(done), m_alive);
+      std::move(done), m_lifetime);
 }
 
 void FakePush::SetExternalUserId(std::string externalUserId, std::string idToken,
@@ -26,14 +26,15 @@ void FakePush::SetExternalUserId(std::string externalUserId, std::string idToken
     m_idToken = idToken;
     return Outcome<Nothing>::Succeeded({});
   };
-  m_script.Answer<Nothing>(Call::SetExternalUserId, std::move(compute), std::move(done), m_alive);
+  m_script.Answer<Nothing>(Call::SetExternalUserId, std::move(compute), std::move(done),
+                           m_lifetime);
 }
 
 void FakePush::Deliver(PushMessage message) {
-  m_mainThread.Post([this, message = std::move(message), alive = std::weak_ptr<int>(m_alive)] {
-    if (!alive.expired() && m_handler)
+  m_mainThread.Post(engine::Owner(m_lifetime).Bind([this, message = std::move(message)] {
+    if (m_handler)
       m_handler(message);
-  });
+  }));
 }
 
 }  // namespace services

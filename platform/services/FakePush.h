@@ -37,7 +37,7 @@ class FakePush final : public PushService {
  private:
   engine::MainThreadQueue& m_mainThread;
   FakeScript<Call> m_script;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   std::optional<PushStartOptions> m_started;
   MessageHandler m_handler;
   std::string m_externalUserId;

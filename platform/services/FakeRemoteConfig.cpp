@@ -20,10 +20,7 @@ std::shared_ptr<const FetchTask> FakeRemoteConfig::Fetch(int64_t cacheExpiration
     m_running.push_back(task);
     return task;
   }
-  m_mainThread.Post([this, task, outcome, alive = std::weak_ptr<int>(m_alive)] {
-    if (!alive.expired())
-      End(task, outcome);
-  });
+  m_mainThread.Post(engine::Owner(m_lifetime).Bind([this, task, outcome] { End(task, outcome); }));
   return task;
 }
 
@@ -65,14 +62,12 @@ void FakeRemoteConfig::FinishRunningFetches() {
 
 void FakeRemoteConfig::Activate(Completion<bool> done) {
   ++m_activateCount;
-  m_mainThread.Post([this, done = std::move(done), alive = std::weak_ptr<int>(m_alive)] {
-    if (alive.expired())
-      return;
+  m_mainThread.Post(engine::Owner(m_lifetime).Bind([this, done = std::move(done)] {
     const bool changed = !(m_active == m_fetched);
     m_active = m_fetched;
     if (done)
       done(Outcome<bool>::Succeeded(changed));
-  });
+  }));
 }
 
 }  // namespace services

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/Owner.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/RemoteConfigValues.h"
 
@@ -57,7 +58,7 @@ class FakeRemoteConfig final : public RemoteConfig {
   void End(const std::shared_ptr<FetchTask>& task, FetchOutcome outcome);
 
   engine::MainThreadQueue& m_mainThread;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   std::vector<FetchOutcome> m_script;
   std::vector<std::shared_ptr<FetchTask>> m_running;
   RemoteConfigValues m_remote;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/Owner.h"
 #include "platform/services/Completion.h"
 
 namespace services {
@@ -39,11 +40,11 @@ class FakeScript {
   // Drops the held answers without calling them (a service that never answers).
   void DropHeld() { m_held.clear(); }
 
-  // Answers `done` with `compute()` unless the script says otherwise. `alive` guards against a
-  // double destroyed before its answer runs.
+  // Answers `done` with `compute()` unless the script says otherwise, only while `owner`, the
+  // double, lives: a double destroyed before its answer runs answers nothing.
   template <class T>
   void Answer(Call call, std::function<Outcome<T>()> compute, Completion<T> done,
-              std::weak_ptr<void> alive) {
+              engine::Owner owner) {
     Step step{Step::Kind::Ordinary, {}};
     if (auto found = m_steps.find(call); found != m_steps.end() && !found->second.empty()) {
       step = std::move(found->second.front());
@@ -55,14 +56,12 @@ class FakeScript {
       compute = [] { return Outcome<T>::Cancelled(); };
     }
     auto post = [this, compute = std::move(compute), done = std::move(done),
-                 alive = std::move(alive)]() mutable {
-      m_mainThread.Post([compute = std::move(compute), done = std::move(done), alive]() {
-        if (alive.expired())
-          return;
+                 owner = std::move(owner)]() mutable {
+      m_mainThread.Post(owner.Bind([compute = std::move(compute), done = std::move(done)]() {
         Outcome<T> outcome = compute();
         if (done)
           done(std::move(outcome));
-      });
+      }));
     };
     if (step.kind == Step::Kind::Hold) {
       m_held.push_back(std::move(post));

@@ -18,23 +18,21 @@ void FakeShortLinks::CreateShortLink(ShortLinkRequest request, Completion<ShortL
     m_minted[url] = request.deepLink;
     return Outcome<ShortLink>::Succeeded(ShortLink{url, {}});
   };
-  m_script.Answer<ShortLink>(Call::CreateShortLink, std::move(compute), std::move(done), m_alive);
+  m_script.Answer<ShortLink>(Call::CreateShortLink, std::move(compute), std::move(done),
+                             m_lifetime);
 }
 
 void FakeShortLinks::Receive(ReceivedLink link) {
-  m_mainThread.Post([this, link = std::move(link), alive = std::weak_ptr<int>(m_alive)] {
-    if (!alive.expired())
-      m_handlers.DeliverToAll(link);
-  });
+  m_mainThread.Post(engine::Owner(m_lifetime).Bind([this, link = std::move(link)] {
+    m_handlers.DeliverToAll(link);
+  }));
 }
 
 ShortLinks::HandlerId FakeShortLinks::AddLinkHandler(LinkHandler handler) {
   const HandlerId id = m_handlers.Add(std::move(handler));
   if (!LaunchRequest::Current().HasExtra(LaunchRequest::kDynamicLinkData))
     return id;
-  m_mainThread.Post([this, id, alive = std::weak_ptr<int>(m_alive)] {
-    if (alive.expired())
-      return;
+  m_mainThread.Post(engine::Owner(m_lifetime).Bind([this, id] {
     std::optional<std::string> opened =
         LaunchRequest::Current().GetExtra(LaunchRequest::kDynamicLinkData);
     if (!opened)
@@ -43,7 +41,7 @@ ShortLinks::HandlerId FakeShortLinks::AddLinkHandler(LinkHandler handler) {
     ReceivedLink link = minted == m_minted.end() ? ReceivedLink{*opened, ""}
                                                  : ReceivedLink{minted->second, *opened};
     m_handlers.DeliverTo(id, link);
-  });
+  }));
   return id;
 }
 

@@ -33,7 +33,7 @@ class FakeShortLinks final : public ShortLinks {
  private:
   engine::MainThreadQueue& m_mainThread;
   FakeScript<Call> m_script;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   LinkHandlerList m_handlers;
   std::vector<ShortLinkRequest> m_requests;
   std::map<std::string, std::string> m_minted;  // short -> deep

@@ -20,7 +20,7 @@ void FakeSocialNetwork::Init(Completion<Nothing> done) {
         m_initialized = true;
         return Outcome<Nothing>::Succeeded({});
       },
-      std::move(done), m_alive);
+      std::move(done), m_lifetime);
 }
 
 void FakeSocialNetwork::TestUsers(Completion<std::vector<SocialTestUser>> done) {
@@ -32,7 +32,7 @@ void FakeSocialNetwork::TestUsers(Completion<std::vector<SocialTestUser>> done) 
           users.push_back(user.user);
         return Outcome<std::vector<SocialTestUser>>::Succeeded(std::move(users));
       },
-      std::move(done), m_alive);
+      std::move(done), m_lifetime);
 }
 
 void FakeSocialNetwork::LogInAs(std::string userId, std::vector<std::string> permissions,
@@ -46,7 +46,8 @@ void FakeSocialNetwork::LogInAs(std::string userId, std::vector<std::string> per
     m_token = SocialAccessToken{TokenFor(userId), userId, 0, permissions};
     return Outcome<SocialAccessToken>::Succeeded(*m_token);
   };
-  m_script.Answer<SocialAccessToken>(Call::LogInAs, std::move(compute), std::move(done), m_alive);
+  m_script.Answer<SocialAccessToken>(Call::LogInAs, std::move(compute), std::move(done),
+                                     m_lifetime);
 }
 
 void FakeSocialNetwork::GraphGet(std::string pathAndQuery, Completion<std::string> done) {
@@ -60,7 +61,7 @@ void FakeSocialNetwork::GraphGet(std::string pathAndQuery, Completion<std::strin
     }
     return Outcome<std::string>::Faulted("OAUTH_EXCEPTION", "Invalid OAuth access token.");
   };
-  m_script.Answer<std::string>(Call::GraphGet, std::move(compute), std::move(done), m_alive);
+  m_script.Answer<std::string>(Call::GraphGet, std::move(compute), std::move(done), m_lifetime);
 }
 
 void FakeSocialNetwork::DownloadPicture(std::string userId, std::string /*type*/,
@@ -73,7 +74,7 @@ void FakeSocialNetwork::DownloadPicture(std::string userId, std::string /*type*/
     return Outcome<net::DecodedImage>::Faulted("HTTP_404", "No picture.");
   };
   m_script.Answer<net::DecodedImage>(Call::DownloadPicture, std::move(compute), std::move(done),
-                                     m_alive);
+                                     m_lifetime);
 }
 
 }  // namespace services

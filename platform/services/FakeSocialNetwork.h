@@ -54,7 +54,7 @@ class FakeSocialNetwork final : public SocialNetwork {
   };
 
   FakeScript<Call> m_script;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   std::vector<User> m_users;
   std::optional<SocialAccessToken> m_token;
   std::optional<std::string> m_unattended;

@@ -83,7 +83,7 @@ struct PushClient::Poller {
 
 PushClient::PushClient(ServiceSettings settings, std::filesystem::path dataDir,
                        engine::MainThreadQueue& mainThread, std::shared_ptr<ServiceWorker> worker)
-    : m_poster(mainThread, m_alive),
+    : m_poster(mainThread, m_lifetime),
       m_settings(std::move(settings)),
       m_stateFile(dataDir / kStateFileName),
       m_worker(std::move(worker)) {

@@ -38,7 +38,7 @@ class PushClient final : public PushService {
   void SaveState() const;
   void Deliver(const PushMessage& message);
 
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   AnswerPoster m_poster;
   ServiceSettings m_settings;
   std::filesystem::path m_stateFile;

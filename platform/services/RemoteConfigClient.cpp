@@ -42,7 +42,7 @@ RemoteConfigClient::RemoteConfigClient(ServiceSettings settings,
                                        engine::MainThreadQueue& mainThread,
                                        std::shared_ptr<ServiceWorker> worker,
                                        const engine::Clock& clock)
-    : m_poster(mainThread, m_alive),
+    : m_poster(mainThread, m_lifetime),
       m_settings(std::move(settings)),
       m_worker(std::move(worker)),
       m_clock(clock) {}

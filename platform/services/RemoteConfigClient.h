@@ -39,7 +39,7 @@ class RemoteConfigClient final : public RemoteConfig {
   struct FetchResult;
   void Finish(const std::shared_ptr<FetchTask>& task, const FetchResult& result);
 
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   AnswerPoster m_poster;
   ServiceSettings m_settings;
   std::shared_ptr<ServiceWorker> m_worker;

@@ -12,7 +12,9 @@ namespace services {
 
 ShortLinkClient::ShortLinkClient(ServiceSettings settings, engine::MainThreadQueue& mainThread,
                                  std::shared_ptr<ServiceWorker> worker)
-    : m_poster(mainThread, m_alive), m_settings(std::move(settings)), m_worker(std::move(worker)) {}
+    : m_poster(mainThread, m_lifetime),
+      m_settings(std::move(settings)),
+      m_worker(std::move(worker)) {}
 
 ShortLinkClient::~ShortLinkClient() = default;
 

@@ -31,7 +31,7 @@ class ShortLinkClient final : public ShortLinks {
   void ResolveLaunchLink(const std::string& url);
   void DeliverLaunchLink();
 
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   AnswerPoster m_poster;
   ServiceSettings m_settings;
   std::shared_ptr<ServiceWorker> m_worker;

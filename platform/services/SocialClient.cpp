@@ -92,7 +92,7 @@ Outcome<T> NotLoggedIn() {
 SocialClient::SocialClient(ServiceSettings settings, std::filesystem::path dataDir,
                            engine::MainThreadQueue& mainThread,
                            std::shared_ptr<ServiceWorker> worker)
-    : m_poster(mainThread, m_alive),
+    : m_poster(mainThread, m_lifetime),
       m_settings(std::move(settings)),
       m_loginFile(dataDir / kLoginFileName),
       m_worker(std::move(worker)) {

@@ -41,7 +41,7 @@ class SocialClient final : public SocialNetwork {
   void LogOut() override;
 
  private:
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  engine::Lifetime m_lifetime;
   AnswerPoster m_poster;
   ServiceSettings m_settings;
   std::filesystem::path m_loginFile;
