@@ -46,6 +46,8 @@ const char* AppOptions::Help() {
          "                       $XDG_DATA_HOME/quillmere, else ~/.local/share/quillmere)\n"
          "  --open-link URL      start as if opened from this app link (http or https)\n"
          "  --list-reminders     print the scheduled reminders and exit\n"
+         "  --contact-sheet FILE draw every page template into one PNG and exit\n"
+         "  --lang EN|JP         the texts of the contact sheet (default: EN)\n"
          "  -h, --help           show this help";
 }
 

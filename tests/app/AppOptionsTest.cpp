@@ -86,8 +86,9 @@ namespace fs = std::filesystem;
 
 TEST(AppOptionsTest, HelpNamesEveryOption) {
   const std::string help = app::AppOptions::Help();
-  for (const char* option : {"--headless", "--frames", "--screenshot", "--content", "--settings",
-                             "--data-dir", "--open-link", "--list-reminders", "--help"}) {
+  for (const char* option :
+       {"--headless", "--frames", "--screenshot", "--content", "--settings", "--data-dir",
+        "--open-link", "--list-reminders", "--contact-sheet", "--lang", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -66,7 +66,8 @@ TEST(Utf8Test, StringsKeepTheirAcceptAndRejectVerdicts) {
   };
   const std::string rejected[] = {
       R"(["\uD800\"])",    R"(["\u00A"])", R"(["\x00"])", R"(["\a"])", R"(["\uqqqq"])",
-      "[\"\t\"]",          "[\"a\x01\"]",  R"(["\)",      R"(["abc)",  R"(['single'])",
+      R"(["\012"])",       "[\"\t\"]",     "[\"a\x01\"]", R"(["\)",    R"(["abc)",
+      R"(['single'])",
       "[\"\\\xC3\xA5\"]",             // an escape of a non-ASCII byte
       "[\"\\u\xC3\xA5\"]", "[\xFF]",  // outside a string
   };
