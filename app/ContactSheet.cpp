@@ -45,11 +45,11 @@ engine::GameObject& Place(engine::GameObject& parent, const std::string& name, f
                           float width, float height) {
   engine::GameObject& object = ui::CreateUiObject(parent, name);
   ui::RectTransform& rect = ui::RectOf(object);
-  rect.anchorMin = {0, 1};
-  rect.anchorMax = {0, 1};
-  rect.pivot = {0, 1};
-  rect.anchoredPosition = {x, -y};
-  rect.sizeDelta = {width, height};
+  rect.SetAnchorMin({0, 1});
+  rect.SetAnchorMax({0, 1});
+  rect.SetPivot({0, 1});
+  rect.SetAnchoredPosition({x, -y});
+  rect.SetSizeDelta({width, height});
   return object;
 }
 
@@ -80,7 +80,7 @@ class SheetBuilder {
     auto& canvas = root.AddComponent<ui::Canvas>();
     const float width = static_cast<float>(Width(m_names.size()));
     const float height = static_cast<float>(Height(m_names.size()));
-    canvas.referenceResolution = {width, height};  // one sheet pixel per canvas unit
+    canvas.SetReferenceResolution({width, height});  // one sheet pixel per canvas unit
     for (size_t i = 0; i < m_names.size(); ++i)
       Cell(root, library, m_names[i], static_cast<int>(i));
   }
@@ -99,11 +99,11 @@ class SheetBuilder {
         Place(root, name + " caption", x, y, ContactSheet::kCellWidth, ContactSheet::kCaption);
     auto& label = caption.AddComponent<ui::TextLabel>();
     label.SetText(name);
-    label.fontSize = 18;
-    label.alignment = ui::TextAlignment::Left;
+    label.SetFontSize(18);
+    label.SetAlignment(ui::TextAlignment::Left);
     engine::GameObject& cell = Place(root, name, x, y + ContactSheet::kCaption,
                                      ContactSheet::kCellWidth, ContactSheet::kCellHeight);
-    cell.AddComponent<ui::Image>().color = {0.30f, 0.33f, 0.40f, 1.0f};
+    cell.AddComponent<ui::Image>().SetColor({0.30f, 0.33f, 0.40f, 1.0f});
     cell.AddComponent<ui::Mask>();
     engine::GameObject& page = engine::Instantiate(*library.GetPrefab(name), cell);
     page.SetActive(true);  // a page hides itself when made; its default state is shown
@@ -144,9 +144,9 @@ bool ContactSheet::Render(const AppOptions& options, const std::filesystem::path
   const ui::TemplateLibrary& library = game::PageTemplates::Library();
   // Without the game's loader behind them, sprites are drawn as their stand-ins.
   ui::TemplateBindings::Current().sprite = [](ui::Image& image, const std::string& address) {
-    const ui::Vector2 size = ui::RectOf(image.GetGameObject()).sizeDelta;
-    image.sprite =
-        render::Sprite::CreateBlank(address, std::max(size.x, 1.0f), std::max(size.y, 1.0f));
+    const ui::Vector2 size = ui::RectOf(image.GetGameObject()).GetSizeDelta();
+    image.SetSprite(
+        render::Sprite::CreateBlank(address, std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
   };
 
   std::vector<std::string> names;

@@ -32,42 +32,102 @@ void BuildList(engine::GameObject& canvas) {
   engine::GameObject& list = ui::CreateUiObject(canvas, "List");
   ui::RectOf(list).Stretch();
   auto& column = list.AddComponent<ui::VerticalLayoutGroup>();
-  column.childControlHeight = column.childControlWidth = true;
-  column.childForceExpandHeight = false;
+  column.SetChildControlHeight(true);
+  column.SetChildControlWidth(true);
+  column.SetChildForceExpandHeight(false);
   for (int row = 0; row < 200; ++row) {
     engine::GameObject& line = ui::CreateUiObject(list, "Row" + std::to_string(row));
     line.AddComponent<ui::Image>();
     auto& group = line.AddComponent<ui::HorizontalLayoutGroup>();
-    group.spacing = 4;
-    group.childControlWidth = true;
+    group.SetSpacing(4);
+    group.SetChildControlWidth(true);
     for (int i = 0; i < 9; ++i) {
       engine::GameObject& cell = ui::CreateUiObject(line, "Cell");
       if (i % 2 == 0) {
         cell.AddComponent<ui::Image>();
       } else {
         auto& label = cell.AddComponent<ui::TextLabel>();
-        label.text = "Player " + std::to_string(row * 10 + i);
-        label.fontSize = 12;
+        label.SetText("Player " + std::to_string(row * 10 + i));
+        label.SetFontSize(12);
       }
     }
   }
 }
 
-// Layout and draw-list building for 2,000 nodes: budget under 1 ms a frame.
-void BM_LayoutAndDrawList2000Nodes(benchmark::State& state) {
+// The 2,000-node list on a canvas, laid out and drawn once.
+struct ListScreen {
   engine::TestRuntime runtime;
-  ui::UiSystem ui(runtime.GetEngine());
-  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Bench");
-  BuildList(MakeCanvas(scene));
-  runtime.StepFrames(2);
-  for (auto _ : state) {
+  ui::UiSystem ui{runtime.GetEngine()};
+  std::vector<ui::TextLabel*> labels;
+
+  ListScreen() {
+    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Bench");
+    engine::GameObject& canvas = MakeCanvas(scene);
+    BuildList(canvas);
+    labels = canvas.GetComponentsInChildren<ui::TextLabel>();
+    runtime.StepFrames(2);
+  }
+
+  void Frame() {
     ui.RunLayout();
     ui.RunDraw();
   }
-  state.counters["commands"] = static_cast<double>(ui.Recorder().Commands().size());
-  state.counters["raycastTargets"] = static_cast<double>(ui.Raycaster().TargetCount());
+
+  void Report(benchmark::State& state) {
+    state.counters["commands"] = static_cast<double>(ui.Recorder().Commands().size());
+    state.counters["raycastTargets"] = static_cast<double>(ui.Raycaster().TargetCount());
+  }
+};
+
+// A frame in which nothing changed: budget under 0.05 ms.
+void BM_IdleFrame2000Nodes(benchmark::State& state) {
+  ListScreen screen;
+  for (auto _ : state)
+    screen.Frame();
+  screen.Report(state);
 }
-BENCHMARK(BM_LayoutAndDrawList2000Nodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+
+// One label of a laid-out row gets a new text each frame, which its row and the list
+// measure: budget under 0.1 ms.
+void BM_OneLabelChangingPerFrame2000Nodes(benchmark::State& state) {
+  ListScreen screen;
+  size_t frame = 0;
+  for (auto _ : state) {
+    ui::TextLabel& label = *screen.labels[(frame * 7) % screen.labels.size()];
+    label.SetText("Score " + std::to_string(frame % 1000));
+    ++frame;
+    screen.Frame();
+  }
+  screen.Report(state);
+}
+BENCHMARK(BM_OneLabelChangingPerFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+
+// The screen changes size every frame, so every node is placed and drawn again:
+// budget under 0.5 ms.
+void BM_FullRelayout2000Nodes(benchmark::State& state) {
+  ListScreen screen;
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    screen.ui.SetScreenSizeOverride(wide ? ui::Vector2{1080, 1920} : ui::Vector2{720, 1280});
+    screen.Frame();
+  }
+  screen.Report(state);
+}
+BENCHMARK(BM_FullRelayout2000Nodes)->Unit(benchmark::kMicrosecond);
+
+// Everything forgotten every frame (components found, texts measured, list built from
+// nothing): what each frame cost before the passes followed changes.
+void BM_RebuildFromNothing2000Nodes(benchmark::State& state) {
+  ListScreen screen;
+  for (auto _ : state) {
+    screen.ui.InvalidateAll();
+    screen.Frame();
+  }
+  screen.Report(state);
+}
+BENCHMARK(BM_RebuildFromNothing2000Nodes)->Unit(benchmark::kMicrosecond);
 
 // 1,000 simultaneous tweens (moves, scales, fades) advanced by one frame: budget under 1 ms.
 void BM_ThousandTweens(benchmark::State& state) {

@@ -14,6 +14,7 @@ void Component::SetEnabled(bool enabled) {
     return;
   m_enabled = enabled;
   if (m_gameObject != nullptr) {
+    m_gameObject->NotifyChanged();
     if (Engine* engine = Engine::TryCurrent())
       engine->SyncComponent(*this);
   }

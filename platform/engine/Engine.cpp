@@ -289,8 +289,11 @@ void Engine::RequestDestroy(Object& object) {
   // The whole tree reads absent at once; it is reaped from its top at the end of the frame.
   if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
     MarkTreeDead(*gameObject);
+    gameObject->NotifyChanged();
   } else {
     object.MarkDead();
+    if (GameObject* owner = static_cast<Component&>(object).gameObject())
+      owner->NotifyChanged();
   }
   m_doomed.push_back({&object, object.Life()});
 }

@@ -38,7 +38,18 @@ GameObject* FindActiveByName(GameObject& node, std::string_view name) {
   return nullptr;
 }
 
+GameObject::ChangeListener g_changeListener = nullptr;
+
 }  // namespace
+
+void GameObject::SetChangeListener(ChangeListener listener) {
+  g_changeListener = listener;
+}
+
+void GameObject::NotifyChanged() {
+  if (g_changeListener != nullptr)
+    g_changeListener(*this);
+}
 
 GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name)), m_scene(scene) {}
 
@@ -97,6 +108,7 @@ void GameObject::SetParent(GameObject* parent) {
     Log::Error("cannot parent \"" + GetName() + "\" under itself or its own descendant");
     return;
   }
+  NotifyChanged();  // while still under the old parent, whose children change
   auto self = DetachFromOwner();
   m_parent = parent;
   if (parent != nullptr) {
@@ -107,6 +119,7 @@ void GameObject::SetParent(GameObject* parent) {
     m_scene->m_roots.push_back(std::move(self));
   }
   RefreshActiveInHierarchy(parent == nullptr || parent->m_activeInHierarchy);
+  NotifyChanged();
   if (Engine* engine = Engine::TryCurrent())
     engine->SyncTree(*this);
 }
@@ -129,6 +142,7 @@ void GameObject::SetSiblingIndex(size_t index) {
   auto self = std::move(list[from]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+  NotifyChanged();
 }
 
 void GameObject::SetAsLastSibling() {
@@ -141,6 +155,7 @@ void GameObject::SetActive(bool active) {
   m_activeSelf = active;
   const bool before = m_activeInHierarchy;
   RefreshActiveInHierarchy(m_parent == nullptr || m_parent->m_activeInHierarchy);
+  NotifyChanged();
   if (before == m_activeInHierarchy)
     return;
   if (Engine* engine = Engine::TryCurrent())
@@ -157,6 +172,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->m_gameObject = this;
   Component& added = *component;
   m_components.push_back(std::move(component));
+  NotifyChanged();
   Engine::Current().RegisterComponent(added);
 }
 

@@ -129,6 +129,14 @@ class GameObject : public Object {
   // "Root/Child/Grandchild".
   std::string GetPath() const;
 
+  // Told of every change to an object's place in the tree or to its components: activation,
+  // parent, sibling order, a component added, enabled, disabled or destroyed, the object
+  // destroyed. The UI layer redoes layout and drawing by it. One listener for the process.
+  using ChangeListener = void (*)(GameObject& object);
+  static void SetChangeListener(ChangeListener listener);
+  // Reports a change of this object to the listener.
+  void NotifyChanged();
+
  private:
   friend class Engine;
   friend class Scene;

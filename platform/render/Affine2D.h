@@ -30,6 +30,8 @@ struct Affine2D {
   Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
 
   // this * o: apply o first, then this.
+  constexpr bool operator==(const Affine2D&) const = default;
+
   Affine2D operator*(const Affine2D& o) const {
     Affine2D m;
     m.a = a * o.a + c * o.b;

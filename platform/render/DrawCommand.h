@@ -64,6 +64,8 @@ struct DrawCommand {
 
   // PushClip: the clip rectangle (already intersected with the enclosing one).
   Rect clip;
+
+  bool operator==(const DrawCommand&) const = default;
 };
 
 }  // namespace render

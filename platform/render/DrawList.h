@@ -15,6 +15,7 @@ class DrawList {
   void PopClip(const void* object);
   const std::vector<DrawCommand>& Commands() const { return m_commands; }
   size_t Size() const { return m_commands.size(); }
+  DrawCommand& At(size_t index) { return m_commands.at(index); }
   // Exchanges the commands with `other` (no copy of the frame).
   void SwapCommands(std::vector<DrawCommand>& other) { m_commands.swap(other); }
 

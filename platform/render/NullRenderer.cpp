@@ -14,16 +14,17 @@ bool Emits(const DrawCommand& command) {
 
 void NullRenderer::Render(const DrawList& list) {
   m_last = list.Commands();
+  m_shown = nullptr;
   ++m_frames;
 }
 
-void NullRenderer::Take(DrawList& list) {
-  list.SwapCommands(m_last);
+void NullRenderer::Show(const DrawList& list) {
+  m_shown = &list.Commands();
   ++m_frames;
 }
 
 const DrawCommand* NullRenderer::FindText(std::string_view text) const {
-  for (const auto& command : m_last) {
+  for (const auto& command : Commands()) {
     if (command.kind == DrawKind::Text && command.text == text)
       return &command;
   }
@@ -32,7 +33,7 @@ const DrawCommand* NullRenderer::FindText(std::string_view text) const {
 
 std::vector<const DrawCommand*> NullRenderer::FindTextsContaining(std::string_view fragment) const {
   std::vector<const DrawCommand*> found;
-  for (const auto& command : m_last) {
+  for (const auto& command : Commands()) {
     if (command.kind == DrawKind::Text && command.text.find(fragment) != std::string::npos)
       found.push_back(&command);
   }
@@ -41,7 +42,7 @@ std::vector<const DrawCommand*> NullRenderer::FindTextsContaining(std::string_vi
 
 std::vector<const DrawCommand*> NullRenderer::CommandsOf(const void* object) const {
   std::vector<const DrawCommand*> found;
-  for (const auto& command : m_last) {
+  for (const auto& command : Commands()) {
     if (Emits(command) && command.object == object)
       found.push_back(&command);
   }
@@ -50,7 +51,7 @@ std::vector<const DrawCommand*> NullRenderer::CommandsOf(const void* object) con
 
 bool NullRenderer::IsVisible(const void* object) const {
   std::vector<Rect> clips;
-  for (const auto& command : m_last) {
+  for (const auto& command : Commands()) {
     if (command.kind == DrawKind::PushClip) {
       clips.push_back(command.clip);
       continue;
@@ -75,7 +76,7 @@ bool NullRenderer::IsVisible(const void* object) const {
 
 std::vector<std::string> NullRenderer::DrawnTexts() const {
   std::vector<std::string> texts;
-  for (const auto& command : m_last) {
+  for (const auto& command : Commands()) {
     if (command.kind == DrawKind::Text)
       texts.push_back(command.text);
   }

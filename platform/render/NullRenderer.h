@@ -11,10 +11,13 @@ namespace render {
 class NullRenderer final : public Renderer {
  public:
   void Render(const DrawList& list) override;
-  // Records the list by taking its commands; `list` is left with older ones to clear.
-  void Take(DrawList& list);
+  // Records a frame by looking at `list` itself, which must outlive the recorder's use:
+  // what the UI system does with the list it keeps from frame to frame.
+  void Show(const DrawList& list);
 
-  const std::vector<DrawCommand>& Commands() const { return m_last; }
+  const std::vector<DrawCommand>& Commands() const {
+    return m_shown != nullptr ? *m_shown : m_last;
+  }
   int FrameCount() const { return m_frames; }
 
   // The first text run whose text equals `text`, or nullptr.
@@ -29,6 +32,7 @@ class NullRenderer final : public Renderer {
 
  private:
   std::vector<DrawCommand> m_last;
+  const std::vector<DrawCommand>* m_shown = nullptr;
   int m_frames = 0;
 };
 

@@ -107,22 +107,22 @@ std::shared_ptr<std::vector<Vector2>> ShakePoints(float duration, Vector2 streng
 }
 
 Vector2 GetAnchored(ui::RectTransform& r) {
-  return r.anchoredPosition;
+  return r.GetAnchoredPosition();
 }
 void SetAnchored(ui::RectTransform& r, const Vector2& v) {
-  r.anchoredPosition = v;
+  r.SetAnchoredPosition(v);
 }
 Vector2 GetScale(ui::RectTransform& r) {
-  return r.localScale;
+  return r.GetLocalScale();
 }
 void SetScale(ui::RectTransform& r, const Vector2& v) {
-  r.localScale = v;
+  r.SetLocalScale(v);
 }
 float GetRotation(ui::RectTransform& r) {
-  return r.localRotation;
+  return r.GetLocalRotation();
 }
 void SetRotation(ui::RectTransform& r, const float& v) {
-  r.localRotation = v;
+  r.SetLocalRotation(v);
 }
 
 }  // namespace
@@ -155,14 +155,20 @@ Tween DoAnchorPos(ui::RectTransform& rect, Vector2 end, float duration) {
 
 Tween DoAnchorPosX(ui::RectTransform& rect, float end, float duration) {
   return ComponentTween<float, ui::RectTransform>(
-      rect, [](ui::RectTransform& r) { return r.anchoredPosition.x; },
-      [](ui::RectTransform& r, const float& v) { r.anchoredPosition.x = v; }, end, duration);
+      rect, [](ui::RectTransform& r) { return r.GetAnchoredPosition().x; },
+      [](ui::RectTransform& r, const float& v) {
+        r.SetAnchoredPosition({v, r.GetAnchoredPosition().y});
+      },
+      end, duration);
 }
 
 Tween DoAnchorPosY(ui::RectTransform& rect, float end, float duration) {
   return ComponentTween<float, ui::RectTransform>(
-      rect, [](ui::RectTransform& r) { return r.anchoredPosition.y; },
-      [](ui::RectTransform& r, const float& v) { r.anchoredPosition.y = v; }, end, duration);
+      rect, [](ui::RectTransform& r) { return r.GetAnchoredPosition().y; },
+      [](ui::RectTransform& r, const float& v) {
+        r.SetAnchoredPosition({r.GetAnchoredPosition().x, v});
+      },
+      end, duration);
 }
 
 Tween DoLocalMove(ui::RectTransform& rect, Vector2 end, float duration) {
@@ -179,8 +185,8 @@ Tween DoMove(ui::RectTransform& rect, Vector2 worldEnd, float duration) {
 
 Tween DoSizeDelta(ui::RectTransform& rect, Vector2 end, float duration) {
   return ComponentTween<Vector2, ui::RectTransform>(
-      rect, [](ui::RectTransform& r) { return r.sizeDelta; },
-      [](ui::RectTransform& r, const Vector2& v) { r.sizeDelta = v; }, end, duration);
+      rect, [](ui::RectTransform& r) { return r.GetSizeDelta(); },
+      [](ui::RectTransform& r, const Vector2& v) { r.SetSizeDelta(v); }, end, duration);
 }
 
 Tween DoScale(ui::RectTransform& rect, Vector2 end, float duration) {
@@ -222,19 +228,19 @@ Tween DoFade(ui::Graphic& graphic, float endAlpha, float duration) {
 
 Tween DoFade(ui::CanvasGroup& group, float endAlpha, float duration) {
   return ComponentTween<float, ui::CanvasGroup>(
-      group, [](ui::CanvasGroup& g) { return g.alpha; },
-      [](ui::CanvasGroup& g, const float& v) { g.alpha = v; }, endAlpha, duration);
+      group, [](ui::CanvasGroup& g) { return g.GetAlpha(); },
+      [](ui::CanvasGroup& g, const float& v) { g.SetAlpha(v); }, endAlpha, duration);
 }
 
 Tween DoColor(ui::Graphic& graphic, Color end, float duration) {
   return ComponentTween<Color, ui::Graphic>(
-      graphic, [](ui::Graphic& g) { return g.color; },
-      [](ui::Graphic& g, const Color& v) { g.color = v; }, end, duration);
+      graphic, [](ui::Graphic& g) { return g.GetColor(); },
+      [](ui::Graphic& g, const Color& v) { g.SetColor(v); }, end, duration);
 }
 
 Tween DoFillAmount(ui::Image& image, float end, float duration) {
   return ComponentTween<float, ui::Image>(
-      image, [](ui::Image& i) { return i.fillAmount; },
+      image, [](ui::Image& i) { return i.GetFillAmount(); },
       [](ui::Image& i, const float& v) { i.SetFillAmount(v); }, end, duration);
 }
 

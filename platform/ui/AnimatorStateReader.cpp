@@ -101,7 +101,7 @@ class StateReader {
       error = ReadVectorPair(value, from, to);
       state.pose = Combine(state.pose, [from, to](engine::GameObject& object, float t) {
         const float p = Progress(t);
-        RectOf(object).localScale = {from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p};
+        RectOf(object).SetLocalScale({from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p});
       });
     } else if (member == "on") {
       error = ReadTransitions(value, state.name);

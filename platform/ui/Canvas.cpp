@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiChanges.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ui {
@@ -17,18 +18,41 @@ float Canvas::ScaleFor(Vector2 screenSize, Vector2 reference, float match) {
 }
 
 const Camera* Canvas::EventCamera() const {
-  return renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
+  return m_renderMode == RenderMode::ScreenSpaceCamera ? m_worldCamera.Get() : nullptr;
+}
+
+void Canvas::SetSortingOrder(int order) {
+  if (AssignIfChanged(m_sortingOrder, order) && gameObject() != nullptr)
+    UiChanges::Structure(GetGameObject());
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+  if (AssignIfChanged(m_renderMode, mode))
+    CameraChanged();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+  if (m_worldCamera.Get() == camera)
+    return;
+  m_worldCamera = camera;
+  CameraChanged();
+}
+
+void Canvas::CameraChanged() {
+  // Raycast targets carry the camera they were drawn under.
+  if (gameObject() != nullptr)
+    UiChanges::Appearance(GetGameObject());
 }
 
 void Canvas::FitToScreen(Vector2 screenSize) {
-  m_scaleFactor = ScaleFor(screenSize, referenceResolution, matchWidthOrHeight);
+  m_scaleFactor = ScaleFor(screenSize, m_referenceResolution, m_matchWidthOrHeight);
   RectTransform& rect = RectOf(GetGameObject());
-  rect.anchorMin = rect.anchorMax = {0, 0};
-  rect.pivot = {0.5f, 0.5f};
-  rect.sizeDelta = screenSize / m_scaleFactor;
-  rect.anchoredPosition = screenSize * 0.5f;
-  rect.localScale = {m_scaleFactor, m_scaleFactor};
-  rect.localRotation = 0.0f;
+  rect.SetAnchors({0, 0});
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetSizeDelta(screenSize / m_scaleFactor);
+  rect.SetAnchoredPosition(screenSize * 0.5f);
+  rect.SetLocalScale({m_scaleFactor, m_scaleFactor});
+  rect.SetLocalRotation(0.0f);
 }
 
 bool Canvas::IsRootCanvas() const {

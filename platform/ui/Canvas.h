@@ -14,11 +14,16 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 // blend of the width and height ratios by `matchWidthOrHeight` (0 width, 1 height).
 class Canvas : public engine::Component {
  public:
-  int sortingOrder = 0;
-  Vector2 referenceResolution{360.0f, 640.0f};
-  float matchWidthOrHeight = 0.0f;
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  engine::Ref<Camera> worldCamera;
+  int GetSortingOrder() const { return m_sortingOrder; }
+  void SetSortingOrder(int order);
+  Vector2 GetReferenceResolution() const { return m_referenceResolution; }
+  void SetReferenceResolution(Vector2 resolution) { m_referenceResolution = resolution; }
+  float GetMatchWidthOrHeight() const { return m_matchWidthOrHeight; }
+  void SetMatchWidthOrHeight(float match) { m_matchWidthOrHeight = match; }
+  RenderMode GetRenderMode() const { return m_renderMode; }
+  void SetRenderMode(RenderMode mode);
+  Camera* GetWorldCamera() const { return m_worldCamera.Get(); }
+  void SetWorldCamera(Camera* camera);
 
   float ScaleFactor() const { return m_scaleFactor; }
   // The camera that presses and conversions on this canvas go through (nullptr: overlay).
@@ -35,6 +40,14 @@ class Canvas : public engine::Component {
   void OnDisable() override;
 
  private:
+  void CameraChanged();
+
+  // The scale is worked out again before every layout, so resolution and match need no mark.
+  int m_sortingOrder = 0;
+  Vector2 m_referenceResolution{360.0f, 640.0f};
+  float m_matchWidthOrHeight = 0.0f;
+  RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
+  engine::Ref<Camera> m_worldCamera;
   float m_scaleFactor = 1.0f;
 };
 

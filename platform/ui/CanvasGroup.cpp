@@ -7,9 +7,9 @@ bool CanvasGroup::AllowsInteraction(const engine::GameObject& object) {
     for (CanvasGroup* group : node->GetComponents<CanvasGroup>()) {
       if (!group->IsActiveAndEnabled())
         continue;
-      if (!group->interactable)
+      if (!group->m_interactable)
         return false;
-      if (group->ignoreParentGroups)
+      if (group->m_ignoreParentGroups)
         return true;
     }
   }

@@ -96,6 +96,25 @@ class ComponentDeclaration {
     return *this;
   }
 
+  // A property through a component's own getter and setter member functions.
+  template <class C, class R, class A>
+  ComponentDeclaration& Accessors(std::string name, R (C::*get)() const, void (C::*set)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using V = std::decay_t<R>;
+    return Property<V>(
+        std::move(name), [get](const T& c) -> V { return (c.*get)(); },
+        [set](T& c, const V& v) { (c.*set)(v); });
+  }
+
+  template <class E, class C, class R, class A>
+  ComponentDeclaration& EnumAccessors(std::string name, EnumNameTable<E> names, R (C::*get)() const,
+                                      void (C::*set)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return EnumProperty<E>(
+        std::move(name), std::move(names), [get](const T& c) { return (c.*get)(); },
+        [set](T& c, E v) { (c.*set)(v); });
+  }
+
   // A plain data member that has no setter of its own.
   template <class V, class C>
   ComponentDeclaration& Field(std::string name, V C::*member) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/UiChanges.h"
 
 namespace ui {
 
@@ -8,8 +10,20 @@ namespace ui {
 class ContentSizeFitter : public engine::Component {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+
+  FitMode GetHorizontalFit() const { return m_horizontalFit; }
+  void SetHorizontalFit(FitMode mode) { Set(m_horizontalFit, mode); }
+  FitMode GetVerticalFit() const { return m_verticalFit; }
+  void SetVerticalFit(FitMode mode) { Set(m_verticalFit, mode); }
+
+ private:
+  void Set(FitMode& field, FitMode mode) {
+    if (AssignIfChanged(field, mode) && gameObject() != nullptr)
+      UiChanges::Arrangement(GetGameObject());
+  }
+
+  FitMode m_horizontalFit = FitMode::Unconstrained;
+  FitMode m_verticalFit = FitMode::Unconstrained;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/DrawListBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -9,6 +10,8 @@
 namespace ui {
 
 namespace {
+
+constexpr uint8_t kDrawBits = NodeCache::kDraw | NodeCache::kChildDraw;
 
 DrawGeometry GeometryOf(const engine::GameObject& node, const RectTransform& rect, float alpha) {
   DrawGeometry geometry;
@@ -30,60 +33,132 @@ DrawGeometry GeometryOf(const engine::GameObject& node, const RectTransform& rec
   return geometry;
 }
 
-}  // namespace
-
-void DrawListBuilder::Build(const std::vector<Canvas*>& canvases) {
-  for (Canvas* canvas : canvases) {
-    engine::GameObject& root = canvas->GetGameObject();
-    if (const RectTransform* rect = RectTransform::Of(root)) {
-      State state;
-      state.camera = canvas->EventCamera();
-      DrawNode(root, *rect, state);
-    }
-  }
-}
-
-void DrawListBuilder::DrawNode(engine::GameObject& node, const RectTransform& rect, State state) {
-  Graphic* graphic = nullptr;
-  const Mask* mask = nullptr;
-  for (size_t i = 0; i < node.ComponentCount(); ++i) {
-    engine::Component& component = node.GetComponentAt(i);
-    if (!component.IsAlive() || !component.IsEnabled() || &component == &rect)
-      continue;
-    if (graphic == nullptr && (graphic = dynamic_cast<Graphic*>(&component)) != nullptr)
-      continue;
-    if (mask == nullptr && (mask = dynamic_cast<const Mask*>(&component)) != nullptr)
-      continue;
-    if (auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
-      state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
-      state.blocksRaycasts = group->ignoreParentGroups
-                                 ? group->blocksRaycasts
-                                 : state.blocksRaycasts && group->blocksRaycasts;
-    }
-  }
-  const DrawGeometry geometry = GeometryOf(node, rect, state.alpha);
-  if (graphic != nullptr) {
-    if (mask == nullptr || mask->showMaskGraphic)
-      graphic->Draw(m_list, geometry);
-    if (graphic->raycastTarget && state.blocksRaycasts) {
-      m_raycaster.Add({graphic, &node, rect.CachedWorld().Inverse(), rect.CachedRect(), state.clip,
-                       state.clipped, state.camera});
-    }
-  }
-  if (mask != nullptr) {
-    state.clip = state.clipped ? state.clip.Intersect(geometry.bounds) : geometry.bounds;
-    state.clipped = true;
-    m_list.PushClip(&node, state.clip);
-  }
+template <typename Visit>
+void ForEachDrawnChild(engine::GameObject& node, Visit visit) {
   for (size_t i = 0; i < node.ChildCount(); ++i) {
     engine::GameObject& child = node.GetChild(i);
     if (!child.IsAlive() || !child.ActiveSelf())
       continue;
-    if (const RectTransform* childRect = RectTransform::Of(child))
-      DrawNode(child, *childRect, state);
+    if (RectTransform* childRect = RectTransform::Of(child)) {
+      if (!visit(child, *childRect))
+        return;
+    }
   }
-  if (mask != nullptr)
+}
+
+}  // namespace
+
+DrawState DrawListBuilder::CanvasState(const Canvas& canvas) {
+  DrawState state;
+  state.camera = canvas.EventCamera();
+  return state;
+}
+
+DrawState DrawListBuilder::Emit(engine::GameObject& node, RectTransform& rect,
+                                const DrawState& inherited, render::DrawList& out, bool& hasTarget,
+                                GraphicRaycaster::Target& target) {
+  const NodeCache& parts = rect.Parts();
+  DrawState state = inherited;
+  for (const CanvasGroup* group : parts.canvasGroups) {
+    const bool ignore = group->GetIgnoreParentGroups();
+    state.alpha = ignore ? group->GetAlpha() : state.alpha * group->GetAlpha();
+    state.blocksRaycasts =
+        ignore ? group->GetBlocksRaycasts() : state.blocksRaycasts && group->GetBlocksRaycasts();
+  }
+  const DrawGeometry geometry = GeometryOf(node, rect, state.alpha);
+  hasTarget = false;
+  if (Graphic* graphic = parts.graphic) {
+    if (parts.mask == nullptr || parts.mask->GetShowMaskGraphic())
+      graphic->Draw(out, geometry);
+    if (graphic->IsRaycastTarget() && state.blocksRaycasts) {
+      hasTarget = true;
+      target = {graphic,           &node,      rect.CachedWorld().Inverse(),
+                rect.CachedRect(), state.clip, state.clipped,
+                state.camera};
+    }
+  }
+  if (parts.mask != nullptr) {
+    state.clip = state.clipped ? state.clip.Intersect(geometry.bounds) : geometry.bounds;
+    state.clipped = true;
+    out.PushClip(&node, state.clip);
+  }
+  return state;
+}
+
+void DrawListBuilder::Build(const std::vector<Canvas*>& canvases) {
+  m_list.Clear();
+  m_raycaster.Clear();
+  for (Canvas* canvas : canvases) {
+    engine::GameObject& root = canvas->GetGameObject();
+    if (RectTransform* rect = RectTransform::Of(root))
+      BuildNode(root, *rect, CanvasState(*canvas));
+  }
+}
+
+void DrawListBuilder::BuildNode(engine::GameObject& node, RectTransform& rect,
+                                const DrawState& state) {
+  NodeCache& cache = rect.Cache();
+  bool hasTarget = false;
+  GraphicRaycaster::Target target;
+  cache.firstCommand = m_list.Size();
+  cache.childState = Emit(node, rect, state, m_list, hasTarget, target);
+  cache.commandCount = m_list.Size() - cache.firstCommand;
+  cache.target = -1;
+  if (hasTarget) {
+    cache.target = static_cast<std::ptrdiff_t>(m_raycaster.TargetCount());
+    m_raycaster.Add(std::move(target));
+  }
+  cache.dirt &= static_cast<uint8_t>(~kDrawBits);
+  ForEachDrawnChild(node, [&](engine::GameObject& child, RectTransform& childRect) {
+    BuildNode(child, childRect, cache.childState);
+    return true;
+  });
+  if (rect.Parts().mask != nullptr)
     m_list.PopClip(&node);
+}
+
+bool DrawListBuilder::Patch(const std::vector<Canvas*>& canvases) {
+  for (Canvas* canvas : canvases) {
+    engine::GameObject& root = canvas->GetGameObject();
+    if (RectTransform* rect = RectTransform::Of(root)) {
+      if (!PatchNode(root, *rect, CanvasState(*canvas), false))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool DrawListBuilder::PatchNode(engine::GameObject& node, RectTransform& rect,
+                                const DrawState& state, bool force) {
+  NodeCache& cache = rect.Cache();
+  if (!force && (cache.dirt & kDrawBits) == 0)
+    return true;
+  bool childForce = force;
+  if (force || (cache.dirt & NodeCache::kDraw) != 0) {
+    m_scratch.Clear();
+    bool hasTarget = false;
+    GraphicRaycaster::Target target;
+    const DrawState childState = Emit(node, rect, state, m_scratch, hasTarget, target);
+    if (m_scratch.Size() != cache.commandCount || hasTarget != (cache.target >= 0))
+      return false;
+    for (size_t i = 0; i < cache.commandCount; ++i)
+      m_list.At(cache.firstCommand + i) = std::move(m_scratch.At(i));
+    if (hasTarget)
+      m_raycaster.Set(static_cast<size_t>(cache.target), std::move(target));
+    if (!(childState == cache.childState)) {
+      cache.childState = childState;
+      childForce = true;
+    }
+  }
+  cache.dirt &= static_cast<uint8_t>(~NodeCache::kDraw);
+  bool patched = true;
+  ForEachDrawnChild(node, [&](engine::GameObject& child, RectTransform& childRect) {
+    patched = PatchNode(child, childRect, cache.childState, childForce);
+    return patched;
+  });
+  if (patched)
+    cache.dirt &= static_cast<uint8_t>(~NodeCache::kChildDraw);
+  return patched;
 }
 
 }  // namespace ui

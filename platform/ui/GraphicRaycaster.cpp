@@ -4,7 +4,7 @@ namespace ui {
 
 bool GraphicRaycaster::Hits(const Target& target, Vector2 screenPoint) const {
   const Graphic* graphic = target.graphic.Get();
-  if (graphic == nullptr || !graphic->IsActiveAndEnabled() || !graphic->raycastTarget)
+  if (graphic == nullptr || !graphic->IsActiveAndEnabled() || !graphic->IsRaycastTarget())
     return false;
   if (target.clipped && !target.clip.Contains(screenPoint))
     return false;

@@ -30,6 +30,8 @@ class GraphicRaycaster {
 
   void Clear() { m_targets.clear(); }
   void Add(Target target) { m_targets.push_back(std::move(target)); }
+  void Set(size_t index, Target target) { m_targets.at(index) = std::move(target); }
+  const std::vector<Target>& Targets() const { return m_targets; }
   size_t TargetCount() const { return m_targets.size(); }
 
   // Every hit at the screen point, topmost first.

@@ -32,8 +32,8 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(
       value = axis == main ? value + preferred : std::max(value, preferred);
     }
     if (axis == main && children.size() > 1)
-      value += spacing * static_cast<float>(children.size() - 1);
-    total[axis] = value + (axis == 0 ? padding.Horizontal() : padding.Vertical());
+      value += m_spacing * static_cast<float>(children.size() - 1);
+    total[axis] = value + (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical());
   }
   return total;
 }
@@ -49,7 +49,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlongCrossAxis(const UiRect& self,
                                                             const std::vector<LayoutItem>& children,
                                                             int axis) const {
   const float size = self.Size()[axis];
-  const float inner = size - (axis == 0 ? padding.Horizontal() : padding.Vertical());
+  const float inner = size - (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical());
   for (const LayoutItem& child : children) {
     const AxisSizes sizes = ChildSizes(child, axis);
     const float upper = sizes.flexible > 0.0f ? size : sizes.preferred;
@@ -68,18 +68,18 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlongMainAxis(const UiRect& self,
                                                            const std::vector<LayoutItem>& children,
                                                            int axis) const {
   const float size = self.Size()[axis];
-  const float paddingTotal = axis == 0 ? padding.Horizontal() : padding.Vertical();
+  const float paddingTotal = axis == 0 ? m_padding.Horizontal() : m_padding.Vertical();
   float totalMin = paddingTotal;
   float totalPreferred = paddingTotal;
   float totalFlexible = 0.0f;
   for (size_t i = 0; i < children.size(); ++i) {
     const AxisSizes sizes = ChildSizes(children[i], axis);
-    const float gap = i > 0 ? spacing : 0.0f;
+    const float gap = i > 0 ? m_spacing : 0.0f;
     totalMin += sizes.min + gap;
     totalPreferred += sizes.preferred + gap;
     totalFlexible += sizes.flexible;
   }
-  float position = axis == 0 ? padding.left : padding.top;
+  float position = axis == 0 ? m_padding.left : m_padding.top;
   if (totalFlexible == 0.0f && totalPreferred < size)
     position = StartOffset(self, axis, totalPreferred - paddingTotal);
   const float minToPreferred =
@@ -99,7 +99,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlongMainAxis(const UiRect& self,
       const float offsetInCell = (childSize - child.size[axis]) * AlignmentOnAxis(axis);
       SetChildAlongAxis(*child.rect, axis, position + offsetInCell, child.size[axis]);
     }
-    position += childSize + spacing;
+    position += childSize + m_spacing;
   }
 }
 

@@ -6,33 +6,37 @@
 
 namespace ui {
 
+void Image::SetSprite(std::shared_ptr<const render::Sprite> sprite) {
+  Assign(m_sprite, std::move(sprite), true);
+}
+
 void Image::SetFillAmount(float amount) {
-  fillAmount = std::clamp(amount, 0.0f, 1.0f);
+  Assign(m_fillAmount, std::clamp(amount, 0.0f, 1.0f), false);
 }
 
 void Image::SetNativeSize() {
-  if (!sprite)
+  if (!m_sprite)
     return;
   RectTransform& rect = GetRectTransform();
-  rect.anchorMax = rect.anchorMin;
-  rect.sizeDelta = sprite->rect.Size();
+  rect.SetAnchorMax(rect.GetAnchorMin());
+  rect.SetSizeDelta(m_sprite->rect.Size());
 }
 
 void Image::Draw(render::DrawList& list, const DrawGeometry& geometry) const {
   render::DrawCommand& command = AddCommand(list, render::DrawKind::Sprite, geometry);
-  command.sprite = sprite;
-  command.imageType = type;
-  command.fillMethod = fillMethod;
-  command.fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
-  command.fillOrigin = fillOrigin;
-  command.fillClockwise = fillClockwise;
-  command.preserveAspect = preserveAspect;
+  command.sprite = m_sprite;
+  command.imageType = m_type;
+  command.fillMethod = m_fillMethod;
+  command.fillAmount = std::clamp(m_fillAmount, 0.0f, 1.0f);
+  command.fillOrigin = m_fillOrigin;
+  command.fillClockwise = m_fillClockwise;
+  command.preserveAspect = m_preserveAspect;
 }
 
 std::optional<Vector2> Image::PreferredSize(float /*wrapWidth*/) const {
-  if (!sprite)
+  if (!m_sprite)
     return std::nullopt;
-  return sprite->rect.Size();
+  return m_sprite->rect.Size();
 }
 
 }  // namespace ui

@@ -142,7 +142,7 @@ void InputField::OnDisable() {
 
 void InputField::UpdateLabel() {
   if (TextLabel* label = textComponent.Get())
-    label->text = DisplayText();
+    label->SetText(DisplayText());
   if (Graphic* hint = placeholder.Get())
     hint->SetEnabled(m_text.empty());
 }

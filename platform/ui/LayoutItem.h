@@ -23,6 +23,7 @@ struct Padding {
   float bottom = 0.0f;
   float Horizontal() const { return left + right; }
   float Vertical() const { return top + bottom; }
+  bool operator==(const Padding&) const = default;
 };
 
 }  // namespace ui

@@ -4,15 +4,15 @@ namespace ui {
 
 void RawImage::Draw(render::DrawList& list, const DrawGeometry& geometry) const {
   render::DrawCommand& command = AddCommand(list, render::DrawKind::Sprite, geometry);
-  command.texture = texture;
-  command.uvRect = uvRect;
+  command.texture = m_texture;
+  command.uvRect = m_uvRect;
 }
 
 std::optional<Vector2> RawImage::PreferredSize(float /*wrapWidth*/) const {
-  if (!texture)
+  if (!m_texture)
     return std::nullopt;
-  return Vector2{static_cast<float>(texture->Width()) * uvRect.width,
-                 static_cast<float>(texture->Height()) * uvRect.height};
+  return Vector2{static_cast<float>(m_texture->Width()) * m_uvRect.width,
+                 static_cast<float>(m_texture->Height()) * m_uvRect.height};
 }
 
 }  // namespace ui

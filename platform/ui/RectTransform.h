@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/NodeCache.h"
 #include "platform/ui/UiMath.h"
 
 namespace ui {
@@ -17,13 +18,23 @@ enum class Edge { Left, Right, Top, Bottom };
 // Every UI object carries one; coordinates are canvas units, world space is screen pixels.
 class RectTransform : public engine::Component {
  public:
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 anchoredPosition;
-  Vector2 sizeDelta{100.0f, 100.0f};
-  Vector2 localScale{1.0f, 1.0f};
-  float localRotation = 0.0f;  // degrees counter-clockwise, not wrapped (1440 stays 1440)
+  Vector2 GetAnchorMin() const { return m_anchorMin; }
+  Vector2 GetAnchorMax() const { return m_anchorMax; }
+  Vector2 GetPivot() const { return m_pivot; }
+  Vector2 GetAnchoredPosition() const { return m_anchoredPosition; }
+  Vector2 GetSizeDelta() const { return m_sizeDelta; }
+  Vector2 GetLocalScale() const { return m_localScale; }
+  float GetLocalRotation() const { return m_localRotation; }
+  void SetAnchorMin(Vector2 value);
+  void SetAnchorMax(Vector2 value);
+  // Both anchors at one point.
+  void SetAnchors(Vector2 value);
+  void SetPivot(Vector2 value);
+  void SetAnchoredPosition(Vector2 value);
+  void SetSizeDelta(Vector2 value);
+  void SetLocalScale(Vector2 value);
+  // Degrees counter-clockwise, not wrapped (1440 stays 1440).
+  void SetLocalRotation(float degrees);
 
   // The RectTransform of the parent object, or nullptr at a root.
   RectTransform* Parent() const;
@@ -67,11 +78,24 @@ class RectTransform : public engine::Component {
   // The RectTransform of `object` without a full component search when it is the first one.
   static RectTransform* Of(const engine::GameObject& object);
 
+  // The layout and draw passes' memory of this node (see UiChanges).
+  NodeCache& Cache() { return m_cache; }
+  // The cache with the node's layout and drawing components found.
+  const NodeCache& Parts();
+
  private:
   UiRect ParentRect() const;
 
+  Vector2 m_anchorMin{0.5f, 0.5f};
+  Vector2 m_anchorMax{0.5f, 0.5f};
+  Vector2 m_pivot{0.5f, 0.5f};
+  Vector2 m_anchoredPosition;
+  Vector2 m_sizeDelta{100.0f, 100.0f};
+  Vector2 m_localScale{1.0f, 1.0f};
+  float m_localRotation = 0.0f;
   Affine2D m_cachedWorld;
   UiRect m_cachedRect;
+  NodeCache m_cache;
 };
 
 // The object's RectTransform, added on first use.

@@ -25,7 +25,9 @@ void RecyclingListView::SetListItemCount(int rowCount, bool resetPosition) {
   ResizeContent();
   if (resetPosition && content) {
     StopMovement();
-    content->anchoredPosition[MainAxis()] = 0.0f;
+    Vector2 position = content->GetAnchoredPosition();
+    position[MainAxis()] = 0.0f;
+    content->SetAnchoredPosition(position);
   }
   UpdateShownRows();
 }
@@ -71,7 +73,9 @@ void RecyclingListView::MovePanelToItemIndex(int index, float offset) {
   const float room = std::max(0.0f, ContentLength() - ViewBounds().Size()[MainAxis()]);
   const float distance = std::clamp(target, 0.0f, room);
   StopMovement();
-  content->anchoredPosition[MainAxis()] = vertical ? distance : -distance;
+  Vector2 position = content->GetAnchoredPosition();
+  position[MainAxis()] = vertical ? distance : -distance;
+  content->SetAnchoredPosition(position);
   UpdateShownRows();
 }
 
@@ -88,13 +92,14 @@ void RecyclingListView::RebuildOffsets() {
   if (!m_offsetsDirty)
     return;
   m_offsets.resize(static_cast<size_t>(m_count));
-  float position = paddingStart;
+  float position = m_paddingStart;
   for (int i = 0; i < m_count; ++i) {
     m_offsets[static_cast<size_t>(i)] = position;
     const float size = m_sizes[static_cast<size_t>(i)];
-    position += (size >= 0.0f ? size : DefaultSize()) + spacing;
+    position += (size >= 0.0f ? size : DefaultSize()) + m_spacing;
   }
   m_offsetsDirty = false;
+  ++m_offsetsVersion;
 }
 
 float RecyclingListView::RowStart(int index) const {
@@ -103,9 +108,9 @@ float RecyclingListView::RowStart(int index) const {
 
 float RecyclingListView::ContentLength() const {
   if (m_count == 0)
-    return paddingStart + paddingEnd;
+    return m_paddingStart + m_paddingEnd;
   const float lastSize = m_sizes.back() >= 0.0f ? m_sizes.back() : DefaultSize();
-  return m_offsets.back() + lastSize + paddingEnd;
+  return m_offsets.back() + lastSize + m_paddingEnd;
 }
 
 void RecyclingListView::ResizeContent() {
@@ -128,15 +133,17 @@ float RecyclingListView::MeasureRow(engine::GameObject& row) const {
 void RecyclingListView::Place(engine::GameObject& row, int index) {
   RectTransform& rect = RectOf(row);
   const int axis = MainAxis();
-  const float size = rect.sizeDelta[axis];
+  const float size = rect.GetSizeDelta()[axis];
   const float start = RowStart(index);
-  if (vertical) {
-    rect.anchorMin.y = rect.anchorMax.y = 1.0f;
-    rect.anchoredPosition.y = -start - size * (1.0f - rect.pivot.y);
-  } else {
-    rect.anchorMin.x = rect.anchorMax.x = 0.0f;
-    rect.anchoredPosition.x = start + size * rect.pivot.x;
-  }
+  Vector2 anchorMin = rect.GetAnchorMin();
+  Vector2 anchorMax = rect.GetAnchorMax();
+  Vector2 position = rect.GetAnchoredPosition();
+  anchorMin[axis] = anchorMax[axis] = vertical ? 1.0f : 0.0f;
+  position[axis] =
+      vertical ? -start - size * (1.0f - rect.GetPivot().y) : start + size * rect.GetPivot().x;
+  rect.SetAnchorMin(anchorMin);
+  rect.SetAnchorMax(anchorMax);
+  rect.SetAnchoredPosition(position);
 }
 
 void RecyclingListView::ShowRow(int index) {
@@ -148,7 +155,9 @@ void RecyclingListView::ShowRow(int index) {
   RectTransform& rect = RectOf(*row);
   // Rows follow the list's own anchoring along it; their measured size feeds the offsets.
   const int axis = MainAxis();
-  rect.anchorMax[axis] = rect.anchorMin[axis];
+  Vector2 anchorMax = rect.GetAnchorMax();
+  anchorMax[axis] = rect.GetAnchorMin()[axis];
+  rect.SetAnchorMax(anchorMax);
   const float size = MeasureRow(*row);
   if (m_defaultSize < 0.0f)
     m_defaultSize = size;
@@ -180,6 +189,7 @@ void RecyclingListView::UpdateShownRows() {
   if (!content || !m_provider)
     return;
   RebuildOffsets();
+  const Placement placement = CurrentPlacement();
   const float viewLength = ViewBounds().Size()[MainAxis()];
   const float from = ScrolledDistance();
   const float to = from + viewLength;
@@ -201,15 +211,58 @@ void RecyclingListView::UpdateShownRows() {
     if (m_shown.find(index) == m_shown.end())
       ShowRow(index);
   }
-  for (const auto& [index, row] : m_shown) {
-    if (engine::GameObject* object = row.object.Get())
+  for (auto& [index, row] : m_shown) {
+    if (engine::GameObject* object = row.object.Get()) {
       Place(*object, index);
+      row.placedSize = RectOf(*object).GetSizeDelta()[MainAxis()];
+    }
   }
+  m_placed = placement;
+}
+
+RecyclingListView::Placement RecyclingListView::CurrentPlacement() const {
+  return {ScrolledDistance(), ViewBounds().Size()[MainAxis()], m_count, m_offsetsVersion};
+}
+
+bool RecyclingListView::NeedsPlacing() const {
+  if (!content || !m_provider)
+    return false;
+  if (!(m_placed == CurrentPlacement()))
+    return true;
+  for (const auto& [index, row] : m_shown) {
+    const engine::GameObject* object = row.object.Get();
+    const RectTransform* rect = object != nullptr ? RectTransform::Of(*object) : nullptr;
+    if (rect == nullptr || rect->GetSizeDelta()[MainAxis()] != row.placedSize)
+      return true;
+  }
+  return false;
 }
 
 void RecyclingListView::LateUpdate() {
   ScrollRect::LateUpdate();
-  UpdateShownRows();
+  if (NeedsPlacing())
+    UpdateShownRows();
+}
+
+void RecyclingListView::LayoutSettingChanged(float& field, float value) {
+  if (field == value)
+    return;
+  field = value;
+  m_offsetsDirty = true;
+  m_placed = {};
+  ResizeContent();
+}
+
+void RecyclingListView::SetSpacing(float spacing) {
+  LayoutSettingChanged(m_spacing, spacing);
+}
+
+void RecyclingListView::SetPaddingStart(float padding) {
+  LayoutSettingChanged(m_paddingStart, padding);
+}
+
+void RecyclingListView::SetPaddingEnd(float padding) {
+  LayoutSettingChanged(m_paddingEnd, padding);
 }
 
 }  // namespace ui

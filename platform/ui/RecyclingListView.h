@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,9 +22,12 @@ class RecyclingListView : public ScrollRect {
  public:
   using RowProvider = std::function<engine::GameObject*(RecyclingListView& view, int index)>;
 
-  float spacing = 0.0f;
-  float paddingStart = 0.0f;
-  float paddingEnd = 0.0f;
+  float GetSpacing() const { return m_spacing; }
+  void SetSpacing(float spacing);
+  float GetPaddingStart() const { return m_paddingStart; }
+  void SetPaddingStart(float padding);
+  float GetPaddingEnd() const { return m_paddingEnd; }
+  void SetPaddingEnd(float padding);
 
   void RegisterTemplate(engine::Prefab prefab);
   void InitListView(int rowCount, RowProvider provider);
@@ -43,7 +47,9 @@ class RecyclingListView : public ScrollRect {
   // Row objects made so far, shown or pooled.
   int CreatedItemCount() const { return m_created; }
   bool IsInitialised() const { return static_cast<bool>(m_provider); }
-  // Recycles and shows rows for the current scroll position; runs every LateUpdate.
+  // Recycles and shows rows for the current scroll position and places them. LateUpdate
+  // runs it when the scroll position, the view's size, the rows or a shown row's size
+  // changed since it last ran.
   void UpdateShownRows();
 
  protected:
@@ -53,6 +59,15 @@ class RecyclingListView : public ScrollRect {
   struct ShownRow {
     engine::Ref<engine::GameObject> object;
     std::string templateName;
+    float placedSize = -1.0f;  // its size along the list when last placed
+  };
+  // What the shown rows and their places follow.
+  struct Placement {
+    float from = 0.0f;
+    float viewLength = 0.0f;
+    int count = -1;
+    uint64_t offsets = 0;  // m_offsetsVersion
+    bool operator==(const Placement&) const = default;
   };
 
   int MainAxis() const { return vertical ? 1 : 0; }
@@ -68,6 +83,9 @@ class RecyclingListView : public ScrollRect {
   void ShowRow(int index);
   float MeasureRow(engine::GameObject& row) const;
   void RebuildOffsets();
+  Placement CurrentPlacement() const;
+  bool NeedsPlacing() const;
+  void LayoutSettingChanged(float& field, float value);
 
   std::map<std::string, engine::Prefab> m_templates;
   std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> m_pool;
@@ -80,6 +98,13 @@ class RecyclingListView : public ScrollRect {
   std::vector<float> m_offsets;  // start of each row from the content's start
   float m_defaultSize = -1.0f;
   bool m_offsetsDirty = true;
+  float m_spacing = 0.0f;
+  float m_paddingStart = 0.0f;
+  float m_paddingEnd = 0.0f;
+  uint64_t m_offsetsVersion = 0;
+  // As it was when UpdateShownRows began, so that what the pass itself moved (a row's
+  // measured size, the content's length) has the next LateUpdate run it again.
+  Placement m_placed;
 };
 
 }  // namespace ui

@@ -35,7 +35,7 @@ UiRect ScrollRect::ContentBounds() const {
   for (int axis = 0; axis < 2; ++axis) {
     const float excess = view.Size()[axis] - size[axis];
     if (excess > 0.0f) {
-      center[axis] -= excess * (contentRect->pivot[axis] - 0.5f);
+      center[axis] -= excess * (contentRect->GetPivot()[axis] - 0.5f);
       size[axis] = view.Size()[axis];
     }
   }
@@ -72,10 +72,10 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
   if (contentRect == nullptr)
     return;
   if (!horizontal)
-    position.x = contentRect->anchoredPosition.x;
+    position.x = contentRect->GetAnchoredPosition().x;
   if (!vertical)
-    position.y = contentRect->anchoredPosition.y;
-  contentRect->anchoredPosition = position;
+    position.y = contentRect->GetAnchoredPosition().y;
+  contentRect->SetAnchoredPosition(position);
 }
 
 float ScrollRect::RubberDelta(float overStretching, float viewSize) {
@@ -114,7 +114,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
       ViewRect(), eventData.position, eventData.pressEventCamera.Get());
   m_pointerStartLocal = local.value_or(Vector2{});
-  m_contentStartPosition = content->anchoredPosition;
+  m_contentStartPosition = content->GetAnchoredPosition();
   m_dragging = true;
 }
 
@@ -126,7 +126,7 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
   if (!local)
     return;
   Vector2 position = m_contentStartPosition + (*local - m_pointerStartLocal);
-  const Vector2 offset = CalculateOffset(position - content->anchoredPosition);
+  const Vector2 offset = CalculateOffset(position - content->GetAnchoredPosition());
   position += offset;
   if (movementType == MovementType::Elastic) {
     const Vector2 viewSize = ViewBounds().Size();
@@ -154,7 +154,7 @@ void ScrollRect::LateUpdate() {
   const float dt = engine::Engine::Current().GetTime().UnscaledDeltaTime();
   const Vector2 offset = CalculateOffset({});
   if (!m_dragging && dt > 0.0f && (offset != Vector2{} || m_velocity != Vector2{})) {
-    Vector2 position = contentRect->anchoredPosition;
+    Vector2 position = contentRect->GetAnchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && offset[axis] != 0.0f) {
         float speed = m_velocity[axis];
@@ -173,16 +173,16 @@ void ScrollRect::LateUpdate() {
       }
     }
     if (movementType == MovementType::Clamped)
-      position += CalculateOffset(position - contentRect->anchoredPosition);
+      position += CalculateOffset(position - contentRect->GetAnchoredPosition());
     SetContentAnchoredPosition(position);
   }
   if (m_dragging && inertia && dt > 0.0f && m_hasPrevious) {
-    const Vector2 newVelocity = (contentRect->anchoredPosition - m_previousPosition) / dt;
+    const Vector2 newVelocity = (contentRect->GetAnchoredPosition() - m_previousPosition) / dt;
     m_velocity = Vector2::Lerp(m_velocity, newVelocity, std::min(1.0f, dt * 10.0f));
   }
-  if (m_hasPrevious && contentRect->anchoredPosition != m_previousPosition)
+  if (m_hasPrevious && contentRect->GetAnchoredPosition() != m_previousPosition)
     onValueChanged.Invoke(GetNormalizedPosition());
-  m_previousPosition = contentRect->anchoredPosition;
+  m_previousPosition = contentRect->GetAnchoredPosition();
   m_hasPrevious = true;
 }
 
@@ -213,7 +213,9 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
   const float targetMin = view.Min()[axis] - value * hidden;
   const float move = targetMin - bounds.Min()[axis];
   if (std::fabs(move) > 0.001f) {
-    contentRect->anchoredPosition[axis] += move;
+    Vector2 position = contentRect->GetAnchoredPosition();
+    position[axis] += move;
+    contentRect->SetAnchoredPosition(position);
     m_velocity[axis] = 0.0f;
   }
 }

@@ -45,12 +45,20 @@ void Slider::UpdateVisuals() {
   const int axis = AxisIndex();
   const float normalized = GetNormalizedValue();
   if (RectTransform* fill = fillRect.Get()) {
-    fill->anchorMin[axis] = Reversed() ? 1.0f - normalized : 0.0f;
-    fill->anchorMax[axis] = Reversed() ? 1.0f : normalized;
+    Vector2 anchorMin = fill->GetAnchorMin();
+    Vector2 anchorMax = fill->GetAnchorMax();
+    anchorMin[axis] = Reversed() ? 1.0f - normalized : 0.0f;
+    anchorMax[axis] = Reversed() ? 1.0f : normalized;
+    fill->SetAnchorMin(anchorMin);
+    fill->SetAnchorMax(anchorMax);
   }
   if (RectTransform* handle = handleRect.Get()) {
     const float at = Reversed() ? 1.0f - normalized : normalized;
-    handle->anchorMin[axis] = handle->anchorMax[axis] = at;
+    Vector2 anchorMin = handle->GetAnchorMin();
+    Vector2 anchorMax = handle->GetAnchorMax();
+    anchorMin[axis] = anchorMax[axis] = at;
+    handle->SetAnchorMin(anchorMin);
+    handle->SetAnchorMax(anchorMax);
   }
 }
 

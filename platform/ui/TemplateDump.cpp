@@ -23,11 +23,11 @@ class Dumper {
     m_text += path + (object.ActiveSelf() ? "" : " (inactive)") + "\n";
     if (const RectTransform* rect = RectTransform::Of(object)) {
       using Codec = TemplateValueCodec<Vector2>;
-      m_text += "  rect anchors " + Codec::Show(rect->anchorMin) + Codec::Show(rect->anchorMax) +
-                " pivot " + Codec::Show(rect->pivot) + " position " +
-                Codec::Show(rect->anchoredPosition) + " size " + Codec::Show(rect->sizeDelta) +
-                " scale " + Codec::Show(rect->localScale) + " rotation " +
-                TemplateValueCodec<float>::Show(rect->localRotation) + "\n";
+      m_text += "  rect anchors " + Codec::Show(rect->GetAnchorMin()) +
+                Codec::Show(rect->GetAnchorMax()) + " pivot " + Codec::Show(rect->GetPivot()) +
+                " position " + Codec::Show(rect->GetAnchoredPosition()) + " size " +
+                Codec::Show(rect->GetSizeDelta()) + " scale " + Codec::Show(rect->GetLocalScale()) +
+                " rotation " + TemplateValueCodec<float>::Show(rect->GetLocalRotation()) + "\n";
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i)
       Component(object.GetComponentAt(i));

@@ -22,19 +22,19 @@ TemplateRect TemplateRect::Over(const TemplateRect& base) const {
 
 void TemplateRect::ApplyTo(RectTransform& rect) const {
   if (anchorMin)
-    rect.anchorMin = *anchorMin;
+    rect.SetAnchorMin(*anchorMin);
   if (anchorMax)
-    rect.anchorMax = *anchorMax;
+    rect.SetAnchorMax(*anchorMax);
   if (pivot)
-    rect.pivot = *pivot;
+    rect.SetPivot(*pivot);
   if (position)
-    rect.anchoredPosition = *position;
+    rect.SetAnchoredPosition(*position);
   if (size)
-    rect.sizeDelta = *size;
+    rect.SetSizeDelta(*size);
   if (scale)
-    rect.localScale = *scale;
+    rect.SetLocalScale(*scale);
   if (rotation)
-    rect.localRotation = *rotation;
+    rect.SetLocalRotation(*rotation);
 }
 
 void TemplateTree::Build(engine::GameObject& root) const {

@@ -15,36 +15,37 @@ const render::TextMeasurer& TextLabel::Measurer() {
 }
 
 Vector2 TextLabel::Measure(float size, float wrapWidth) const {
-  return Measurer().Measure(text, font.get(), size, wordWrap ? wrapWidth : 0.0f, lineSpacing);
+  return Measurer().Measure(m_text, m_font.get(), size, m_wordWrap ? wrapWidth : 0.0f,
+                            m_lineSpacing);
 }
 
 float TextLabel::ResolvedFontSize(Vector2 boxSize) const {
-  if (!autoSize)
-    return fontSize;
-  for (float size = std::floor(fontSizeMax); size > fontSizeMin; size -= 1.0f) {
+  if (!m_autoSize)
+    return m_fontSize;
+  for (float size = std::floor(m_fontSizeMax); size > m_fontSizeMin; size -= 1.0f) {
     const Vector2 needed = Measure(size, boxSize.x);
     if (needed.x <= boxSize.x + 1e-3f && needed.y <= boxSize.y + 1e-3f)
       return size;
   }
-  return fontSizeMin;
+  return m_fontSizeMin;
 }
 
 void TextLabel::Draw(render::DrawList& list, const DrawGeometry& geometry) const {
-  if (text.empty())
+  if (m_text.empty())
     return;
   render::DrawCommand& command = AddCommand(list, render::DrawKind::Text, geometry);
-  command.text = text;
-  command.font = font;
+  command.text = m_text;
+  command.font = m_font;
   command.fontSize = ResolvedFontSize(geometry.size);
-  command.alignment = alignment;
-  command.wrap = wordWrap;
-  command.lineSpacing = lineSpacing;
-  command.overflow = overflow;
-  command.material = material;
+  command.alignment = m_alignment;
+  command.wrap = m_wordWrap;
+  command.lineSpacing = m_lineSpacing;
+  command.overflow = m_overflow;
+  command.material = m_material;
 }
 
 std::optional<Vector2> TextLabel::PreferredSize(float wrapWidth) const {
-  return Measure(autoSize ? fontSizeMax : fontSize, wrapWidth);
+  return Measure(m_autoSize ? m_fontSizeMax : m_fontSize, wrapWidth);
 }
 
 }  // namespace ui

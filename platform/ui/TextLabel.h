@@ -16,20 +16,31 @@ using render::TextOverflow;
 // largest whole size from fontSizeMax down to fontSizeMin at which the text fits the box.
 class TextLabel : public Graphic {
  public:
-  std::string text;
-  std::shared_ptr<const render::FontAsset> font;
-  float fontSize = 24.0f;
-  TextAlignment alignment = TextAlignment::TopLeft;
-  float lineSpacing = 0.0f;  // extra hundredths of the font size between lines
-  TextOverflow overflow = TextOverflow::Overflow;
-  bool wordWrap = true;
-  std::string material;
-  bool autoSize = false;
-  float fontSizeMin = 10.0f;
-  float fontSizeMax = 72.0f;
-
-  const std::string& GetText() const { return text; }
-  void SetText(std::string value) { text = std::move(value); }
+  const std::string& GetText() const { return m_text; }
+  void SetText(std::string value) { Assign(m_text, std::move(value), true); }
+  const std::shared_ptr<const render::FontAsset>& GetFont() const { return m_font; }
+  void SetFont(std::shared_ptr<const render::FontAsset> font) {
+    Assign(m_font, std::move(font), true);
+  }
+  float GetFontSize() const { return m_fontSize; }
+  void SetFontSize(float size) { Assign(m_fontSize, size, true); }
+  TextAlignment GetAlignment() const { return m_alignment; }
+  void SetAlignment(TextAlignment alignment) { Assign(m_alignment, alignment, false); }
+  // Extra hundredths of the font size between lines.
+  float GetLineSpacing() const { return m_lineSpacing; }
+  void SetLineSpacing(float spacing) { Assign(m_lineSpacing, spacing, true); }
+  TextOverflow GetOverflow() const { return m_overflow; }
+  void SetOverflow(TextOverflow overflow) { Assign(m_overflow, overflow, false); }
+  bool GetWordWrap() const { return m_wordWrap; }
+  void SetWordWrap(bool wrap) { Assign(m_wordWrap, wrap, true); }
+  const std::string& GetMaterial() const { return m_material; }
+  void SetMaterial(std::string material) { Assign(m_material, std::move(material), false); }
+  bool GetAutoSize() const { return m_autoSize; }
+  void SetAutoSize(bool autoSize) { Assign(m_autoSize, autoSize, true); }
+  float GetFontSizeMin() const { return m_fontSizeMin; }
+  void SetFontSizeMin(float size) { Assign(m_fontSizeMin, size, true); }
+  float GetFontSizeMax() const { return m_fontSizeMax; }
+  void SetFontSizeMax(float size) { Assign(m_fontSizeMax, size, true); }
 
   // The size the text is drawn at in a box of the given size.
   float ResolvedFontSize(Vector2 boxSize) const;
@@ -40,6 +51,19 @@ class TextLabel : public Graphic {
 
   // The measure that layout uses: the UI system's when one runs, else the simple one.
   static const render::TextMeasurer& Measurer();
+
+ private:
+  std::string m_text;
+  std::shared_ptr<const render::FontAsset> m_font;
+  float m_fontSize = 24.0f;
+  TextAlignment m_alignment = TextAlignment::TopLeft;
+  float m_lineSpacing = 0.0f;
+  TextOverflow m_overflow = TextOverflow::Overflow;
+  bool m_wordWrap = true;
+  std::string m_material;
+  bool m_autoSize = false;
+  float m_fontSizeMin = 10.0f;
+  float m_fontSizeMax = 72.0f;
 };
 
 }  // namespace ui

@@ -40,7 +40,8 @@ const EnumNameTable<TextAlignment> kAlignments = {
 
 template <class T>
 void DeclareGraphic(ComponentDeclaration<T>& declaration) {
-  declaration.Field("color", &T::color).Field("raycastTarget", &T::raycastTarget);
+  declaration.Accessors("color", &T::GetColor, &T::SetColor)
+      .Accessors("raycastTarget", &T::IsRaycastTarget, &T::SetRaycastTarget);
 }
 
 template <class T>
@@ -87,10 +88,10 @@ TemplateProperty PaddingProperty() {
     return {};
   };
   property.write = [](engine::Component& component, const std::any& value) {
-    static_cast<LayoutGroup&>(component).padding = std::any_cast<Padding>(value);
+    static_cast<LayoutGroup&>(component).SetPadding(std::any_cast<Padding>(value));
   };
   property.show = [](const engine::Component& component) {
-    const Padding& p = static_cast<const LayoutGroup&>(component).padding;
+    const Padding& p = static_cast<const LayoutGroup&>(component).GetPadding();
     return TemplateValueCodec<std::vector<std::string>>::Show(
         {TemplateValueCodec<float>::Show(p.left), TemplateValueCodec<float>::Show(p.right),
          TemplateValueCodec<float>::Show(p.top), TemplateValueCodec<float>::Show(p.bottom)});
@@ -101,17 +102,19 @@ TemplateProperty PaddingProperty() {
 template <class T>
 void DeclareLayoutGroup(ComponentDeclaration<T>& declaration) {
   declaration.Custom(PaddingProperty())
-      .EnumField("childAlignment", kAlignments, &T::childAlignment);
+      .EnumAccessors("childAlignment", kAlignments, &T::GetChildAlignment, &T::SetChildAlignment);
 }
 
 template <class T>
 void DeclareLine(ComponentDeclaration<T>& declaration) {
   DeclareLayoutGroup(declaration);
-  declaration.Field("spacing", &T::spacing)
-      .Field("childControlWidth", &T::childControlWidth)
-      .Field("childControlHeight", &T::childControlHeight)
-      .Field("childForceExpandWidth", &T::childForceExpandWidth)
-      .Field("childForceExpandHeight", &T::childForceExpandHeight);
+  declaration.Accessors("spacing", &T::GetSpacing, &T::SetSpacing)
+      .Accessors("childControlWidth", &T::GetChildControlWidth, &T::SetChildControlWidth)
+      .Accessors("childControlHeight", &T::GetChildControlHeight, &T::SetChildControlHeight)
+      .Accessors("childForceExpandWidth", &T::GetChildForceExpandWidth,
+                 &T::SetChildForceExpandWidth)
+      .Accessors("childForceExpandHeight", &T::GetChildForceExpandHeight,
+                 &T::SetChildForceExpandHeight);
 }
 
 TemplateProperty SpriteProperty() {
@@ -129,7 +132,7 @@ TemplateProperty SpriteProperty() {
                                            std::any_cast<const std::string&>(value));
   };
   property.show = [](const engine::Component& component) {
-    const auto& sprite = static_cast<const Image&>(component).sprite;
+    const auto& sprite = static_cast<const Image&>(component).GetSprite();
     return sprite ? "\"" + sprite->name + "\"" : std::string("none");
   };
   return property;
@@ -156,26 +159,27 @@ void DeclareImages(ComponentRegistry& registry) {
   auto image = registry.Declare<Image>("Image");
   DeclareGraphic(image);
   image.Custom(SpriteProperty())
-      .EnumField("type",
-                 EnumNameTable<ImageType>{{"Simple", ImageType::Simple},
-                                          {"Sliced", ImageType::Sliced},
-                                          {"Tiled", ImageType::Tiled},
-                                          {"Filled", ImageType::Filled}},
-                 &Image::type)
-      .EnumField("fillMethod",
-                 EnumNameTable<FillMethod>{{"Horizontal", FillMethod::Horizontal},
-                                           {"Vertical", FillMethod::Vertical},
-                                           {"Radial90", FillMethod::Radial90},
-                                           {"Radial180", FillMethod::Radial180},
-                                           {"Radial360", FillMethod::Radial360}},
-                 &Image::fillMethod)
+      .EnumAccessors("type",
+                     EnumNameTable<ImageType>{{"Simple", ImageType::Simple},
+                                              {"Sliced", ImageType::Sliced},
+                                              {"Tiled", ImageType::Tiled},
+                                              {"Filled", ImageType::Filled}},
+                     &Image::GetType, &Image::SetType)
+      .EnumAccessors("fillMethod",
+                     EnumNameTable<FillMethod>{{"Horizontal", FillMethod::Horizontal},
+                                               {"Vertical", FillMethod::Vertical},
+                                               {"Radial90", FillMethod::Radial90},
+                                               {"Radial180", FillMethod::Radial180},
+                                               {"Radial360", FillMethod::Radial360}},
+                     &Image::GetFillMethod, &Image::SetFillMethod)
       .Property<float>(
-          "fillAmount", [](const Image& c) { return c.fillAmount; },
+          "fillAmount", [](const Image& c) { return c.GetFillAmount(); },
           [](Image& c, float v) { c.SetFillAmount(v); })
-      .Field("fillOrigin", &Image::fillOrigin)
-      .Field("fillClockwise", &Image::fillClockwise)
-      .Field("preserveAspect", &Image::preserveAspect)
-      .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+      .Accessors("fillOrigin", &Image::GetFillOrigin, &Image::SetFillOrigin)
+      .Accessors("fillClockwise", &Image::IsFillClockwise, &Image::SetFillClockwise)
+      .Accessors("preserveAspect", &Image::GetPreserveAspect, &Image::SetPreserveAspect)
+      .Accessors("pixelsPerUnitMultiplier", &Image::GetPixelsPerUnitMultiplier,
+                 &Image::SetPixelsPerUnitMultiplier);
   auto raw = registry.Declare<RawImage>("RawImage");
   DeclareGraphic(raw);
 
@@ -185,19 +189,19 @@ void DeclareImages(ComponentRegistry& registry) {
           "text", [](const TextLabel& c) { return c.GetText(); },
           [](TextLabel& c, const std::string& v) { c.SetText(v); })
       .Custom(TextKeyProperty())
-      .Field("fontSize", &TextLabel::fontSize)
-      .EnumField("alignment", kAlignments, &TextLabel::alignment)
-      .Field("lineSpacing", &TextLabel::lineSpacing)
-      .EnumField("overflow",
-                 EnumNameTable<TextOverflow>{{"Overflow", TextOverflow::Overflow},
-                                             {"Truncate", TextOverflow::Truncate},
-                                             {"Ellipsis", TextOverflow::Ellipsis}},
-                 &TextLabel::overflow)
-      .Field("wordWrap", &TextLabel::wordWrap)
-      .Field("material", &TextLabel::material)
-      .Field("autoSize", &TextLabel::autoSize)
-      .Field("fontSizeMin", &TextLabel::fontSizeMin)
-      .Field("fontSizeMax", &TextLabel::fontSizeMax);
+      .Accessors("fontSize", &TextLabel::GetFontSize, &TextLabel::SetFontSize)
+      .EnumAccessors("alignment", kAlignments, &TextLabel::GetAlignment, &TextLabel::SetAlignment)
+      .Accessors("lineSpacing", &TextLabel::GetLineSpacing, &TextLabel::SetLineSpacing)
+      .EnumAccessors("overflow",
+                     EnumNameTable<TextOverflow>{{"Overflow", TextOverflow::Overflow},
+                                                 {"Truncate", TextOverflow::Truncate},
+                                                 {"Ellipsis", TextOverflow::Ellipsis}},
+                     &TextLabel::GetOverflow, &TextLabel::SetOverflow)
+      .Accessors("wordWrap", &TextLabel::GetWordWrap, &TextLabel::SetWordWrap)
+      .Accessors("material", &TextLabel::GetMaterial, &TextLabel::SetMaterial)
+      .Accessors("autoSize", &TextLabel::GetAutoSize, &TextLabel::SetAutoSize)
+      .Accessors("fontSizeMin", &TextLabel::GetFontSizeMin, &TextLabel::SetFontSizeMin)
+      .Accessors("fontSizeMax", &TextLabel::GetFontSizeMax, &TextLabel::SetFontSizeMax);
 }
 
 void DeclareControls(ComponentRegistry& registry) {
@@ -260,9 +264,10 @@ void DeclareControls(ComponentRegistry& registry) {
   DeclareScroll(scroll);
   auto list = registry.Declare<RecyclingListView>("ListView");
   DeclareScroll(list);
-  list.Field("spacing", &RecyclingListView::spacing)
-      .Field("paddingStart", &RecyclingListView::paddingStart)
-      .Field("paddingEnd", &RecyclingListView::paddingEnd)
+  list.Accessors("spacing", &RecyclingListView::GetSpacing, &RecyclingListView::SetSpacing)
+      .Accessors("paddingStart", &RecyclingListView::GetPaddingStart,
+                 &RecyclingListView::SetPaddingStart)
+      .Accessors("paddingEnd", &RecyclingListView::GetPaddingEnd, &RecyclingListView::SetPaddingEnd)
       .TemplateSetter(
           "row", [](RecyclingListView& c, const engine::Prefab& row) { c.RegisterTemplate(row); });
 }
@@ -274,31 +279,38 @@ void DeclareLayout(ComponentRegistry& registry) {
   DeclareLine(horizontal);
   auto grid = registry.Declare<GridLayoutGroup>("GridLayout");
   DeclareLayoutGroup(grid);
-  grid.Field("cellSize", &GridLayoutGroup::cellSize)
-      .Field("spacing", &GridLayoutGroup::spacing)
-      .EnumField("constraint",
-                 EnumNameTable<GridLayoutGroup::Constraint>{
-                     {"Flexible", GridLayoutGroup::Constraint::Flexible},
-                     {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                     {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
-                 &GridLayoutGroup::constraint)
-      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+  grid.Accessors("cellSize", &GridLayoutGroup::GetCellSize, &GridLayoutGroup::SetCellSize)
+      .Accessors("spacing", &GridLayoutGroup::GetSpacing, &GridLayoutGroup::SetSpacing)
+      .EnumAccessors("constraint",
+                     EnumNameTable<GridLayoutGroup::Constraint>{
+                         {"Flexible", GridLayoutGroup::Constraint::Flexible},
+                         {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                         {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
+                     &GridLayoutGroup::GetConstraint, &GridLayoutGroup::SetConstraint)
+      .Accessors("constraintCount", &GridLayoutGroup::GetConstraintCount,
+                 &GridLayoutGroup::SetConstraintCount);
 
   registry.Declare<LayoutElement>("LayoutElement")
-      .Field("ignoreLayout", &LayoutElement::ignoreLayout)
-      .Field("minWidth", &LayoutElement::minWidth)
-      .Field("minHeight", &LayoutElement::minHeight)
-      .Field("preferredWidth", &LayoutElement::preferredWidth)
-      .Field("preferredHeight", &LayoutElement::preferredHeight)
-      .Field("flexibleWidth", &LayoutElement::flexibleWidth)
-      .Field("flexibleHeight", &LayoutElement::flexibleHeight);
+      .Accessors("ignoreLayout", &LayoutElement::GetIgnoreLayout, &LayoutElement::SetIgnoreLayout)
+      .Accessors("minWidth", &LayoutElement::GetMinWidth, &LayoutElement::SetMinWidth)
+      .Accessors("minHeight", &LayoutElement::GetMinHeight, &LayoutElement::SetMinHeight)
+      .Accessors("preferredWidth", &LayoutElement::GetPreferredWidth,
+                 &LayoutElement::SetPreferredWidth)
+      .Accessors("preferredHeight", &LayoutElement::GetPreferredHeight,
+                 &LayoutElement::SetPreferredHeight)
+      .Accessors("flexibleWidth", &LayoutElement::GetFlexibleWidth,
+                 &LayoutElement::SetFlexibleWidth)
+      .Accessors("flexibleHeight", &LayoutElement::GetFlexibleHeight,
+                 &LayoutElement::SetFlexibleHeight);
   const EnumNameTable<ContentSizeFitter::FitMode> fits = {
       {"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
       {"MinSize", ContentSizeFitter::FitMode::MinSize},
       {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}};
   registry.Declare<ContentSizeFitter>("ContentSizeFitter")
-      .EnumField("horizontalFit", fits, &ContentSizeFitter::horizontalFit)
-      .EnumField("verticalFit", fits, &ContentSizeFitter::verticalFit);
+      .EnumAccessors("horizontalFit", fits, &ContentSizeFitter::GetHorizontalFit,
+                     &ContentSizeFitter::SetHorizontalFit)
+      .EnumAccessors("verticalFit", fits, &ContentSizeFitter::GetVerticalFit,
+                     &ContentSizeFitter::SetVerticalFit);
 }
 
 void DeclareGroups(ComponentRegistry& registry) {
@@ -306,20 +318,27 @@ void DeclareGroups(ComponentRegistry& registry) {
       .Property<float>(
           "alpha", [](const CanvasGroup& c) { return c.GetAlpha(); },
           [](CanvasGroup& c, float v) { c.SetAlpha(v); })
-      .Field("interactable", &CanvasGroup::interactable)
-      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
-  registry.Declare<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
+      .Accessors("interactable", &CanvasGroup::IsInteractable, &CanvasGroup::SetInteractable)
+      .Accessors("blocksRaycasts", &CanvasGroup::GetBlocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
+      .Accessors("ignoreParentGroups", &CanvasGroup::GetIgnoreParentGroups,
+                 &CanvasGroup::SetIgnoreParentGroups);
+  registry.Declare<Mask>("Mask").Accessors("showMaskGraphic", &Mask::GetShowMaskGraphic,
+                                           &Mask::SetShowMaskGraphic);
   registry.Declare<Camera>("Camera").Field("zoom", &Camera::zoom).Field("offset", &Camera::offset);
   registry.Declare<Canvas>("Canvas")
-      .Field("sortingOrder", &Canvas::sortingOrder)
-      .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .EnumField("renderMode",
-                 EnumNameTable<RenderMode>{{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                                           {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}},
-                 &Canvas::renderMode)
-      .Reference("worldCamera", &Canvas::worldCamera);
+      .Accessors("sortingOrder", &Canvas::GetSortingOrder, &Canvas::SetSortingOrder)
+      .Accessors("referenceResolution", &Canvas::GetReferenceResolution,
+                 &Canvas::SetReferenceResolution)
+      .Accessors("matchWidthOrHeight", &Canvas::GetMatchWidthOrHeight,
+                 &Canvas::SetMatchWidthOrHeight)
+      .EnumAccessors(
+          "renderMode",
+          EnumNameTable<RenderMode>{{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                    {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}},
+          &Canvas::GetRenderMode, &Canvas::SetRenderMode)
+      .ReferenceProperty<Camera>(
+          "worldCamera", [](const Canvas& c) { return c.GetWorldCamera(); },
+          [](Canvas& c, Camera* camera) { c.SetWorldCamera(camera); });
 }
 
 }  // namespace

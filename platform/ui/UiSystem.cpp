@@ -9,6 +9,7 @@
 #include "platform/render/SimpleTextMeasurer.h"
 #include "platform/ui/DrawListBuilder.h"
 #include "platform/ui/LayoutSystem.h"
+#include "platform/ui/UiChanges.h"
 
 namespace ui {
 
@@ -26,6 +27,7 @@ UiSystem::UiSystem(engine::Engine& engine)
       m_measurer(std::make_shared<render::SimpleTextMeasurer>()),
       m_previous(g_current) {
   g_current = this;
+  UiChanges::Listen();
   m_hooks.push_back(engine.AddPhaseHook(engine::FramePhase::Pump, [this] { m_events.Process(); }));
   m_hooks.push_back(engine.AddPhaseHook(engine::FramePhase::Layout, [this] { RunLayout(); }));
   m_hooks.push_back(engine.AddPhaseHook(engine::FramePhase::Draw, [this] { RunDraw(); }));
@@ -50,8 +52,17 @@ UiSystem& UiSystem::Current() {
 }
 
 void UiSystem::SetTextMeasurer(std::shared_ptr<const render::TextMeasurer> measurer) {
-  if (measurer)
-    m_measurer = std::move(measurer);
+  if (!measurer)
+    return;
+  m_measurer = std::move(measurer);
+  // Every measured text is stale.
+  InvalidateAll();
+}
+
+void UiSystem::InvalidateAll() {
+  UiChanges::InvalidateMeasures();
+  m_fullLayout = true;
+  m_builtEpoch = 0;
 }
 
 Vector2 UiSystem::ScreenSize() const {
@@ -87,32 +98,45 @@ void UiSystem::UnregisterCanvas(Canvas& canvas) {
 
 std::vector<Canvas*> UiSystem::RootCanvases() const {
   std::vector<Canvas*> roots;
+  CollectRootCanvases(roots);
+  return roots;
+}
+
+void UiSystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
+  roots.clear();
   for (const auto& ref : m_canvases) {
     Canvas* canvas = ref.Get();
     if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
       roots.push_back(canvas);
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+    return a->GetSortingOrder() < b->GetSortingOrder();
   });
-  return roots;
 }
 
 void UiSystem::RunLayout() {
   const Vector2 screen = ScreenSize();
-  for (Canvas* canvas : RootCanvases()) {
+  const bool full = m_fullLayout;
+  m_fullLayout = false;
+  CollectRootCanvases(m_roots);
+  for (Canvas* canvas : m_roots) {
     canvas->FitToScreen(screen);
-    LayoutSystem::LayoutTree(RectOf(canvas->GetGameObject()));
+    LayoutSystem::LayoutTree(RectOf(canvas->GetGameObject()), full);
   }
 }
 
 void UiSystem::RunDraw() {
-  m_drawList.Clear();
-  m_raycaster.Clear();
-  DrawListBuilder(m_drawList, m_raycaster).Build(RootCanvases());
+  CollectRootCanvases(m_roots);
+  DrawListBuilder builder(m_drawList, m_raycaster, m_scratch);
+  const bool rebuild = m_builtEpoch != UiChanges::StructureEpoch() || m_roots != m_drawnCanvases;
+  if (rebuild || !builder.Patch(m_roots)) {
+    builder.Build(m_roots);
+    m_drawnCanvases = m_roots;
+    m_builtEpoch = UiChanges::StructureEpoch();
+  }
   if (m_renderer != nullptr)
     m_renderer->Render(m_drawList);
-  m_recorder.Take(m_drawList);
+  m_recorder.Show(m_drawList);
 }
 
 }  // namespace ui

@@ -36,6 +36,7 @@ class UiSystem {
   void SetRenderer(render::Renderer* renderer) { m_renderer = renderer; }
   // Always holds the last frame's list, whatever renderer is set.
   render::NullRenderer& Recorder() { return m_recorder; }
+  const render::DrawList& GetDrawList() const { return m_drawList; }
 
   void SetTextMeasurer(std::shared_ptr<const render::TextMeasurer> measurer);
   const render::TextMeasurer& GetTextMeasurer() const { return *m_measurer; }
@@ -49,17 +50,26 @@ class UiSystem {
   // Active root canvases in draw order.
   std::vector<Canvas*> RootCanvases() const;
 
-  // The frame passes, public for benchmarks and for tests that need geometry at once.
+  // The frame passes, public for benchmarks and for tests that need geometry at once. Each
+  // redoes only what changed since the last; an unchanged frame keeps the last draw list.
   void RunLayout();
   void RunDraw();
+  // The next passes start from nothing: every node laid out, measured and drawn again.
+  void InvalidateAll();
 
  private:
   void FindExistingCanvases();
+  void CollectRootCanvases(std::vector<Canvas*>& roots) const;
 
   engine::Engine& m_engine;
   GraphicRaycaster m_raycaster;
   EventSystem m_events;
-  render::DrawList m_drawList;
+  render::DrawList m_drawList;  // kept from frame to frame and patched where nodes changed
+  render::DrawList m_scratch;
+  std::vector<Canvas*> m_roots;
+  std::vector<Canvas*> m_drawnCanvases;  // the canvases m_drawList was built for
+  uint64_t m_builtEpoch = 0;             // the structure epoch m_drawList was built at
+  bool m_fullLayout = true;
   render::NullRenderer m_recorder;
   render::Renderer* m_renderer = nullptr;
   std::shared_ptr<const render::TextMeasurer> m_measurer;

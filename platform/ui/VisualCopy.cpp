@@ -17,30 +17,30 @@ namespace ui {
 namespace {
 
 void CopyGraphic(const Graphic& from, Graphic& to) {
-  to.color = from.color;
-  to.raycastTarget = from.raycastTarget;
+  to.SetColor(from.GetColor());
+  to.SetRaycastTarget(from.IsRaycastTarget());
   to.SetEnabled(from.IsEnabled());
 }
 
 void CopyRect(const RectTransform& from, RectTransform& to) {
-  to.anchorMin = from.anchorMin;
-  to.anchorMax = from.anchorMax;
-  to.pivot = from.pivot;
-  to.anchoredPosition = from.anchoredPosition;
-  to.sizeDelta = from.sizeDelta;
-  to.localScale = from.localScale;
-  to.localRotation = from.localRotation;
+  to.SetAnchorMin(from.GetAnchorMin());
+  to.SetAnchorMax(from.GetAnchorMax());
+  to.SetPivot(from.GetPivot());
+  to.SetAnchoredPosition(from.GetAnchoredPosition());
+  to.SetSizeDelta(from.GetSizeDelta());
+  to.SetLocalScale(from.GetLocalScale());
+  to.SetLocalRotation(from.GetLocalRotation());
 }
 
 void CopyHorizontalOrVertical(const HorizontalOrVerticalLayoutGroup& from,
                               HorizontalOrVerticalLayoutGroup& to) {
-  to.padding = from.padding;
-  to.childAlignment = from.childAlignment;
-  to.spacing = from.spacing;
-  to.childControlWidth = from.childControlWidth;
-  to.childControlHeight = from.childControlHeight;
-  to.childForceExpandWidth = from.childForceExpandWidth;
-  to.childForceExpandHeight = from.childForceExpandHeight;
+  to.SetPadding(from.GetPadding());
+  to.SetChildAlignment(from.GetChildAlignment());
+  to.SetSpacing(from.GetSpacing());
+  to.SetChildControlWidth(from.GetChildControlWidth());
+  to.SetChildControlHeight(from.GetChildControlHeight());
+  to.SetChildForceExpandWidth(from.GetChildForceExpandWidth());
+  to.SetChildForceExpandHeight(from.GetChildForceExpandHeight());
 }
 
 // Copies `component` onto `target` when it is a visual kind; false otherwise.
@@ -50,66 +50,66 @@ bool CopyOne(const engine::Component& component, engine::GameObject& target) {
   } else if (auto* image = dynamic_cast<const Image*>(&component)) {
     auto& copy = target.AddComponent<Image>();
     CopyGraphic(*image, copy);
-    copy.sprite = image->sprite;
-    copy.type = image->type;
-    copy.fillMethod = image->fillMethod;
-    copy.fillAmount = image->fillAmount;
-    copy.fillOrigin = image->fillOrigin;
-    copy.fillClockwise = image->fillClockwise;
-    copy.preserveAspect = image->preserveAspect;
-    copy.pixelsPerUnitMultiplier = image->pixelsPerUnitMultiplier;
+    copy.SetSprite(image->GetSprite());
+    copy.SetType(image->GetType());
+    copy.SetFillMethod(image->GetFillMethod());
+    copy.SetFillAmount(image->GetFillAmount());
+    copy.SetFillOrigin(image->GetFillOrigin());
+    copy.SetFillClockwise(image->IsFillClockwise());
+    copy.SetPreserveAspect(image->GetPreserveAspect());
+    copy.SetPixelsPerUnitMultiplier(image->GetPixelsPerUnitMultiplier());
   } else if (auto* raw = dynamic_cast<const RawImage*>(&component)) {
     auto& copy = target.AddComponent<RawImage>();
     CopyGraphic(*raw, copy);
-    copy.texture = raw->texture;
-    copy.uvRect = raw->uvRect;
+    copy.SetTexture(raw->GetTexture());
+    copy.SetUvRect(raw->GetUvRect());
   } else if (auto* text = dynamic_cast<const TextLabel*>(&component)) {
     auto& copy = target.AddComponent<TextLabel>();
     CopyGraphic(*text, copy);
-    copy.text = text->text;
-    copy.font = text->font;
-    copy.fontSize = text->fontSize;
-    copy.alignment = text->alignment;
-    copy.lineSpacing = text->lineSpacing;
-    copy.overflow = text->overflow;
-    copy.wordWrap = text->wordWrap;
-    copy.material = text->material;
-    copy.autoSize = text->autoSize;
-    copy.fontSizeMin = text->fontSizeMin;
-    copy.fontSizeMax = text->fontSizeMax;
+    copy.SetText(text->GetText());
+    copy.SetFont(text->GetFont());
+    copy.SetFontSize(text->GetFontSize());
+    copy.SetAlignment(text->GetAlignment());
+    copy.SetLineSpacing(text->GetLineSpacing());
+    copy.SetOverflow(text->GetOverflow());
+    copy.SetWordWrap(text->GetWordWrap());
+    copy.SetMaterial(text->GetMaterial());
+    copy.SetAutoSize(text->GetAutoSize());
+    copy.SetFontSizeMin(text->GetFontSizeMin());
+    copy.SetFontSizeMax(text->GetFontSizeMax());
   } else if (auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
     auto& copy = target.AddComponent<CanvasGroup>();
-    copy.alpha = group->alpha;
-    copy.interactable = group->interactable;
-    copy.blocksRaycasts = group->blocksRaycasts;
-    copy.ignoreParentGroups = group->ignoreParentGroups;
+    copy.SetAlpha(group->GetAlpha());
+    copy.SetInteractable(group->IsInteractable());
+    copy.SetBlocksRaycasts(group->GetBlocksRaycasts());
+    copy.SetIgnoreParentGroups(group->GetIgnoreParentGroups());
   } else if (auto* mask = dynamic_cast<const Mask*>(&component)) {
-    target.AddComponent<Mask>().showMaskGraphic = mask->showMaskGraphic;
+    target.AddComponent<Mask>().SetShowMaskGraphic(mask->GetShowMaskGraphic());
   } else if (auto* horizontal = dynamic_cast<const HorizontalLayoutGroup*>(&component)) {
     CopyHorizontalOrVertical(*horizontal, target.AddComponent<HorizontalLayoutGroup>());
   } else if (auto* vertical = dynamic_cast<const VerticalLayoutGroup*>(&component)) {
     CopyHorizontalOrVertical(*vertical, target.AddComponent<VerticalLayoutGroup>());
   } else if (auto* grid = dynamic_cast<const GridLayoutGroup*>(&component)) {
     auto& copy = target.AddComponent<GridLayoutGroup>();
-    copy.padding = grid->padding;
-    copy.childAlignment = grid->childAlignment;
-    copy.cellSize = grid->cellSize;
-    copy.spacing = grid->spacing;
-    copy.constraint = grid->constraint;
-    copy.constraintCount = grid->constraintCount;
+    copy.SetPadding(grid->GetPadding());
+    copy.SetChildAlignment(grid->GetChildAlignment());
+    copy.SetCellSize(grid->GetCellSize());
+    copy.SetSpacing(grid->GetSpacing());
+    copy.SetConstraint(grid->GetConstraint());
+    copy.SetConstraintCount(grid->GetConstraintCount());
   } else if (auto* fitter = dynamic_cast<const ContentSizeFitter*>(&component)) {
     auto& copy = target.AddComponent<ContentSizeFitter>();
-    copy.horizontalFit = fitter->horizontalFit;
-    copy.verticalFit = fitter->verticalFit;
+    copy.SetHorizontalFit(fitter->GetHorizontalFit());
+    copy.SetVerticalFit(fitter->GetVerticalFit());
   } else if (auto* element = dynamic_cast<const LayoutElement*>(&component)) {
     auto& copy = target.AddComponent<LayoutElement>();
-    copy.ignoreLayout = element->ignoreLayout;
-    copy.minWidth = element->minWidth;
-    copy.minHeight = element->minHeight;
-    copy.preferredWidth = element->preferredWidth;
-    copy.preferredHeight = element->preferredHeight;
-    copy.flexibleWidth = element->flexibleWidth;
-    copy.flexibleHeight = element->flexibleHeight;
+    copy.SetIgnoreLayout(element->GetIgnoreLayout());
+    copy.SetMinWidth(element->GetMinWidth());
+    copy.SetMinHeight(element->GetMinHeight());
+    copy.SetPreferredWidth(element->GetPreferredWidth());
+    copy.SetPreferredHeight(element->GetPreferredHeight());
+    copy.SetFlexibleWidth(element->GetFlexibleWidth());
+    copy.SetFlexibleHeight(element->GetFlexibleHeight());
   } else {
     return false;
   }

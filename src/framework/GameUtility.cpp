@@ -71,7 +71,7 @@ void GameUtility::SetObjectActive(engine::Component* target, bool on) {
 
 void GameUtility::SetImage(ui::Image* image, std::shared_ptr<const render::Sprite> sprite) {
   if (image && image->IsAlive())
-    image->sprite = std::move(sprite);
+    image->SetSprite(std::move(sprite));
 }
 
 std::map<int32_t, int32_t>& GameUtility::SystemParams() {

@@ -13,10 +13,10 @@ void I18NStyledText::_init() {
   _text = GetGameObject().GetComponent<StyledText>();
   _keyCode = GetGameObject().GetComponent<StringKeyCode>();
   if (auto* label = _text.Get()) {
-    _defaultMaterial = label->material;
-    _defaultFont = label->font;
-    _defaultLineSpacing = label->lineSpacing;
-    _defaultFontSize = label->fontSize;
+    _defaultMaterial = label->GetMaterial();
+    _defaultFont = label->GetFont();
+    _defaultLineSpacing = label->GetLineSpacing();
+    _defaultFontSize = label->GetFontSize();
   }
   auto* service = I18N::instance();
   if (service && service->useCustomFonts())
@@ -76,30 +76,30 @@ void I18NStyledText::_changeFont(const I18NFonts* f) {
   if (_dontOverwrite || !label)
     return;
   if (!f) {
-    label->font = _defaultFont;
-    label->lineSpacing = _defaultLineSpacing;
-    label->fontSize = _defaultFontSize;
+    label->SetFont(_defaultFont);
+    label->SetLineSpacing(_defaultLineSpacing);
+    label->SetFontSize(_defaultFontSize);
     return;
   }
-  label->font = f->fontAsset ? f->fontAsset : _defaultFont;
+  label->SetFont(f->fontAsset ? f->fontAsset : _defaultFont);
   if (f->customLineSpacing)
-    label->lineSpacing = f->lineSpacing;
+    label->SetLineSpacing(f->lineSpacing);
   if (f->customFontSizeOffset) {
     // In float, then towards zero: 25 - 10 % is 22, not 23.
     const float size =
         _defaultFontSize + _defaultFontSize * static_cast<float>(f->fontSizeOffsetPercent) / 100.0f;
-    label->fontSize = static_cast<float>(static_cast<int>(size));
+    label->SetFontSize(static_cast<float>(static_cast<int>(size)));
   }
   auto* service = I18N::instance();
   if (!service)
     return;
   const bool jp = f->lang == LanguageCode::JP;
   if (_defaultMaterial.find("Outline") != std::string::npos)
-    label->material = jp ? service->JPOutline : service->ENOutline;
+    label->SetMaterial(jp ? service->JPOutline : service->ENOutline);
   else if (_defaultMaterial.find("Underlay") != std::string::npos)
-    label->material = jp ? service->JPUnderlay : service->ENUnderlay;
+    label->SetMaterial(jp ? service->JPUnderlay : service->ENUnderlay);
   else if (_defaultMaterial.find("UO") != std::string::npos)
-    label->material = jp ? service->JPUO : service->ENUO;
+    label->SetMaterial(jp ? service->JPUO : service->ENUO);
 }
 
 void I18NStyledText::DeclareTemplateKind(ui::ComponentRegistry& registry) {

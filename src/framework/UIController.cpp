@@ -296,7 +296,7 @@ void UIController::PlayItemRewardAnimation(int32_t itemId, engine::Ref<ui::RectT
   if (itemId == kSpinItem) {
     const game::TopUIPanel* top = _topUIPanel.Get();
     if (const ui::Image* energy = top ? top->EnergyImage() : nullptr)
-      data.Icon = energy->sprite;
+      data.Icon = energy->GetSprite();
     data.EndTransform = CounterOf(false, isTopUI);
     PlayRewardAnimation(std::move(data));
     return;

@@ -7,12 +7,12 @@
 namespace game {
 
 void FlyingRewards::SetSize(float size) {
-  ui::RectOf(GetGameObject()).localScale = {size, size};
+  ui::RectOf(GetGameObject()).SetLocalScale({size, size});
 }
 
 void FlyingRewards::SetIcon(std::shared_ptr<const render::Sprite> sprite) {
   if (ui::Image* icon = m_icon.Get()) {
-    icon->sprite = std::move(sprite);
+    icon->SetSprite(std::move(sprite));
     GameUtility::SetObjectActive(icon, true);
   }
   HideObjects();
@@ -30,7 +30,7 @@ void FlyingRewards::SetObject(ItemObjectIndex index) {
     return;
   GameUtility::SetObjectActive(object, true);
   ui::RectTransform& rect = ui::RectOf(*object);
-  rect.localRotation = data.DefaultRotation;
+  rect.SetLocalRotation(data.DefaultRotation);
   const float duration = engine::Engine::Current().GetRandom().Range(data.RotationMinDuration,
                                                                      data.RotationMaxDuration);
   engine::Ref<ui::RectTransform> target(&rect);
@@ -39,7 +39,7 @@ void FlyingRewards::SetObject(ItemObjectIndex index) {
   m_currentTween = tween::DoValue(0.0f, 360.0f, duration,
                                   [target, rest, turn](float value) {
                                     if (ui::RectTransform* alive = target.Get())
-                                      alive->localRotation = rest + turn * value;
+                                      alive->SetLocalRotation(rest + turn * value);
                                   })
                        .SetLoops(-1)
                        .SetLink(*object);

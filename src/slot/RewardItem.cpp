@@ -22,7 +22,7 @@ void RewardItem::SetupItem(const std::string& itemImageKey, const std::string& a
   const uint64_t request = ++m_request;
   RequestSprite(itemImageKey, request);
   if (ui::TextLabel* label = _itemAmount.Get())
-    label->text = amount;
+    label->SetText(amount);
   GameUtility::SetObjectActive(_amountBG, showAmount);
 }
 

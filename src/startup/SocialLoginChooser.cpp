@@ -22,9 +22,9 @@ ui::TextLabel& Caption(engine::GameObject& parent, const std::string& text, floa
   auto& label = ui::CreateUiObject(parent, "Label").AddComponent<ui::TextLabel>();
   ui::RectOf(label.GetGameObject()).Stretch();
   label.SetText(text);
-  label.fontSize = fontSize;
-  label.alignment = ui::TextAlignment::Center;
-  label.raycastTarget = false;
+  label.SetFontSize(fontSize);
+  label.SetAlignment(ui::TextAlignment::Center);
+  label.SetRaycastTarget(false);
   return label;
 }
 
@@ -32,10 +32,10 @@ ui::Button& RowButton(engine::GameObject& parent, const std::string& name, float
                       render::Color color, const std::string& text) {
   engine::GameObject& object = ui::CreateUiObject(parent, name);
   ui::RectTransform& rect = ui::RectOf(object);
-  rect.anchoredPosition = {0, y};
-  rect.sizeDelta = {260, kRowHeight - 8};
+  rect.SetAnchoredPosition({0, y});
+  rect.SetSizeDelta({260, kRowHeight - 8});
   auto& image = object.AddComponent<ui::Image>();
-  image.color = color;
+  image.SetColor(color);
   auto& button = object.AddComponent<ui::Button>();
   button.targetGraphic = &image;
   Caption(object, text, 20.0f);
@@ -60,10 +60,10 @@ SocialLoginChooser& SocialLoginChooser::Open(engine::GameObject& parent,
 
 void SocialLoginChooser::Build() {
   engine::GameObject& root = GetGameObject();
-  root.AddComponent<ui::Image>().color = kShade;  // takes every tap meant for the game
+  root.AddComponent<ui::Image>().SetColor(kShade);  // takes every tap meant for the game
   engine::GameObject& title = ui::CreateUiObject(root, "Title");
-  ui::RectOf(title).anchoredPosition = {0, kFirstRowY + kRowHeight};
-  ui::RectOf(title).sizeDelta = {300, kRowHeight};
+  ui::RectOf(title).SetAnchoredPosition({0, kFirstRowY + kRowHeight});
+  ui::RectOf(title).SetSizeDelta({300, kRowHeight});
   Caption(title, "Log in", 24.0f);
   float y = kFirstRowY;
   for (const services::SocialTestUser& user : m_users) {

@@ -38,30 +38,30 @@ class ExtensionSetKeyTest : public testing::Test {
 
 TEST_F(ExtensionSetKeyTest, PlainLabelsTranslateKeysAndFormatAnyText) {
   Extension::SetKey(plain, "^score", {12});
-  EXPECT_EQ(plain->text, "Score 12");
+  EXPECT_EQ(plain->GetText(), "Score 12");
   Extension::SetKey(plain, "Level {0}", {3});
-  EXPECT_EQ(plain->text, "Level 3") << "a text without ^ is formatted without a lookup";
+  EXPECT_EQ(plain->GetText(), "Level 3") << "a text without ^ is formatted without a lookup";
   Extension::SetKey(plain, "{0} stays");
-  EXPECT_EQ(plain->text, "{0} stays");
+  EXPECT_EQ(plain->GetText(), "{0} stays");
   Extension::SetKeys(plain, {"^score", " and {1}"}, {1, 2});
-  EXPECT_EQ(plain->text, "Score 1 and 2") << "a format item may sit in either part";
+  EXPECT_EQ(plain->GetText(), "Score 1 and 2") << "a format item may sit in either part";
   Extension::SetKeys(plain, {"3", "^of", "5"});
-  EXPECT_EQ(plain->text, "3 of 5");
+  EXPECT_EQ(plain->GetText(), "3 of 5");
   Extension::SetKey(static_cast<ui::TextLabel*>(nullptr), "^score");
 }
 
 TEST_F(ExtensionSetKeyTest, StyledLabelsGoThroughTheirKeyList) {
   Extension::SetKey(styled, "^score", {7});
-  EXPECT_EQ(styled->text, "Score 7");
+  EXPECT_EQ(styled->GetText(), "Score 7");
   EXPECT_EQ(keys->m_stringKey, std::vector<std::string>{"^score"});
   Extension::SetKeys(styled, {"1", "^of", "{0}"}, {9});
-  EXPECT_EQ(styled->text, "1 of 9");
+  EXPECT_EQ(styled->GetText(), "1 of 9");
   game::I18N::instance()->setLanguage(game::LanguageCode::JP);
-  EXPECT_EQ(styled->text, "1 / 9") << "the key list retranslates on a language change";
-  bare->text = "untouched";
+  EXPECT_EQ(styled->GetText(), "1 / 9") << "the key list retranslates on a language change";
+  bare->SetText("untouched");
   Extension::SetKey(bare, "^score", {1});
   Extension::SetKeys(bare, {"^score"});
-  EXPECT_EQ(bare->text, "untouched");
+  EXPECT_EQ(bare->GetText(), "untouched");
 }
 
 }  // namespace

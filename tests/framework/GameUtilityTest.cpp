@@ -62,9 +62,9 @@ TEST(GameUtility, SetImageSetsAndClears) {
                     .AddComponent<ui::Image>();
   auto sprite = render::Sprite::CreateBlank("coin", 4, 4);
   GameUtility::SetImage(&image, sprite);
-  EXPECT_EQ(image.sprite, sprite);
+  EXPECT_EQ(image.GetSprite(), sprite);
   GameUtility::SetImage(&image, nullptr);
-  EXPECT_FALSE(image.sprite);
+  EXPECT_FALSE(image.GetSprite());
   GameUtility::SetImage(nullptr, sprite);
 }
 

@@ -142,13 +142,13 @@ TEST_F(I18NTest, KeyListJoinsUpToTheFirstEmptyEntryAndFormats) {
   keys->m_stringKey = {"^hello", " world", "", "^two"};
   EXPECT_EQ(keys->GetMessage(true), "Hello world");
   keys->SetValues({"^name", "!"}, {"a", "b"});
-  EXPECT_EQ(object.GetComponent<game::StyledText>()->text, "a & b!");
+  EXPECT_EQ(object.GetComponent<game::StyledText>()->GetText(), "a & b!");
   EXPECT_EQ(keys->m_stringKey, (std::vector<std::string>{"^name", "!", "", ""}));
   keys->SetValues({"{0}"}, {});
   EXPECT_EQ(keys->GetMessage(false), "{0}");
   keys->SetValue("^two", {7});
   EXPECT_EQ(keys->m_stringKey.size(), 1u);
-  EXPECT_EQ(object.GetComponent<game::StyledText>()->text, "one\ntwo 7");
+  EXPECT_EQ(object.GetComponent<game::StyledText>()->GetText(), "one\ntwo 7");
 }
 
 TEST_F(I18NTest, LabelsFollowTheLanguageUntilDestroyedAndKeepTextWithoutKeys) {
@@ -156,16 +156,16 @@ TEST_F(I18NTest, LabelsFollowTheLanguageUntilDestroyedAndKeepTextWithoutKeys) {
   auto& object = Label("title");
   object.GetComponent<game::StringKeyCode>()->SetValue("^hello");
   auto* text = object.GetComponent<game::StyledText>();
-  EXPECT_EQ(text->text, "Hello");
+  EXPECT_EQ(text->GetText(), "Hello");
   object.SetActive(false);
   service->setLanguage(LanguageCode::JP);
-  EXPECT_EQ(text->text, "こんにちは") << "disabled labels stay subscribed";
+  EXPECT_EQ(text->GetText(), "こんにちは") << "disabled labels stay subscribed";
 
   auto& empty = Label("blank");
-  empty.GetComponent<game::StyledText>()->text = "kept";
+  empty.GetComponent<game::StyledText>()->SetText("kept");
   engine::LogCapture log;
   service->setLanguage(LanguageCode::EN);
-  EXPECT_EQ(empty.GetComponent<game::StyledText>()->text, "kept");
+  EXPECT_EQ(empty.GetComponent<game::StyledText>()->GetText(), "kept");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "blank has not assign key!"));
 
   engine::Destroy(&object);
@@ -189,22 +189,22 @@ TEST_F(I18NTest, FontsPerLanguageAndMaterialsByDefaultName) {
   service->_langFonts = {jp};
   auto& object = scene.CreateGameObject("label");
   auto& label = object.AddComponent<game::StyledText>();
-  label.fontSize = 25.0f;
-  label.material = "Latin Outline Underlay";
+  label.SetFontSize(25.0f);
+  label.SetMaterial("Latin Outline Underlay");
   auto defaultFont = render::FontAsset::Create("Latin");
-  label.font = defaultFont;
+  label.SetFont(defaultFont);
   object.AddComponent<game::StringKeyCode>();
   object.AddComponent<game::I18NStyledText>();
   runtime.GetDevice().language = engine::SystemLanguage::Japanese;
   service->init(file);
-  EXPECT_EQ(label.font, jpFont);
-  EXPECT_EQ(label.fontSize, 22.0f);
-  EXPECT_EQ(label.lineSpacing, 5.0f);
-  EXPECT_EQ(label.material, "JP Outline");
+  EXPECT_EQ(label.GetFont(), jpFont);
+  EXPECT_EQ(label.GetFontSize(), 22.0f);
+  EXPECT_EQ(label.GetLineSpacing(), 5.0f);
+  EXPECT_EQ(label.GetMaterial(), "JP Outline");
   service->setLanguage(LanguageCode::EN);  // no entry for EN: back to the defaults
-  EXPECT_EQ(label.font, defaultFont);
-  EXPECT_EQ(label.fontSize, 25.0f);
-  EXPECT_EQ(label.lineSpacing, 0.0f);
+  EXPECT_EQ(label.GetFont(), defaultFont);
+  EXPECT_EQ(label.GetFontSize(), 25.0f);
+  EXPECT_EQ(label.GetLineSpacing(), 0.0f);
 }
 
 TEST_F(I18NTest, UnloadableLanguageFileStillEndsInit) {

@@ -43,7 +43,7 @@ class BlankPage : public game::TabPage {
 
 ui::Image& ImageAt(engine::GameObject& parent, const char* name, ui::Vector2 position) {
   engine::GameObject& object = ui::CreateUiObject(parent, name);
-  ui::RectOf(object).anchoredPosition = position;
+  ui::RectOf(object).SetAnchoredPosition(position);
   return object.AddComponent<ui::Image>();
 }
 
@@ -89,7 +89,7 @@ class UIControllerTest : public testing::Test {
     top._userImage = &ImageAt(top.GetGameObject(), "User", {-100, 300});
     top._coinsImage = &ImageAt(top.GetGameObject(), "Coins", {0, 300});
     top._energyImage = &ImageAt(top.GetGameObject(), "Energy", {100, 300});
-    top._energyImage->sprite = energySprite;
+    top._energyImage->SetSprite(energySprite);
     controller->_topUIPanel = &top;
 
     auto& tabs = ui::CreateUiObject(root, "Tabs").AddComponent<game::TabPageController>();
@@ -195,7 +195,7 @@ TEST_F(UIControllerTest, ARequestDuringTheGraceOrTheFadeWithdrawsThePendingClose
         dynamic_cast<game::LoadingPanel*>(game::GameCore::UI()->GetUI(game::UIPageType::LoadingUI));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->TaskCount, 1);
-    EXPECT_EQ(panel->_blockPanel->color.a, 1.0f) << "the withdrawn fade leaves it visible";
+    EXPECT_EQ(panel->_blockPanel->GetColor().a, 1.0f) << "the withdrawn fade leaves it visible";
     controller->CloseLoadingPanelNow();
     EXPECT_FALSE(OverlayShown()) << "closing now needs no grace and no fade";
   }
@@ -242,7 +242,7 @@ TEST_F(UIControllerTest, DownloadProgressFillsTheBarAndGivesUpAfterAMinute) {
   runtime.Step(500);
   done->Succeed(true);
   runtime.Step(150);
-  EXPECT_EQ(panel->_progressBar->fillAmount, 1.0f);
+  EXPECT_EQ(panel->_progressBar->GetFillAmount(), 1.0f);
   EXPECT_TRUE(panel->_progressBarArea->ActiveSelf());
   runtime.Step(400);
   EXPECT_TRUE(finishing.IsDone());
@@ -330,11 +330,11 @@ TEST_F(UIControllerTest, TransitionFadesInThenOutAndHides) {
   ui::Image& image = *controller->_transitionImage;
   EXPECT_TRUE(image.GetGameObject().ActiveSelf());
   runtime.Step(600);
-  EXPECT_EQ(image.color.a, 1.0f);
+  EXPECT_EQ(image.GetColor().a, 1.0f);
   controller->SwitchTransitionPanel(
       false, [&] { calls.push_back("out"); }, 0.5f);
   runtime.Step(600);
-  EXPECT_EQ(image.color.a, 0.0f);
+  EXPECT_EQ(image.GetColor().a, 0.0f);
   EXPECT_FALSE(image.GetGameObject().ActiveSelf());
   controller->SwitchTransitionPanel(false, nullptr, 0.5f);  // no action is allowed
   runtime.Step(600);
@@ -384,7 +384,7 @@ TEST_F(UIControllerTest, AnItemMissingFromTheModelFliesWithTheFallbackOfTheEmpty
   std::shared_ptr<const render::Sprite> shown;
   controller->PlayItemRewardAnimation(77, nullptr, nullptr, true);
   runtime.StepFrames(2);
-  shown = flyingTemplate->m_icon->sprite;
+  shown = flyingTemplate->m_icon->GetSprite();
   EXPECT_EQ(shown, failed);
   EXPECT_FALSE(game::GameCore::SpriteLoader()->IsCached(""));
 }

@@ -25,7 +25,7 @@ TEST_F(RewardItemTest, TheAmountIsShownUnchangedAndItsBadgeOnlyWhenAsked) {
   game::RewardItem& badge = Badge();
   for (const Row& row : {Row{"12.5K", true}, Row{"3", false}, Row{"1,000", true}}) {
     badge.SetupItem("coin", row.amount, row.showAmount);
-    EXPECT_EQ(badge._itemAmount->text, row.amount);
+    EXPECT_EQ(badge._itemAmount->GetText(), row.amount);
     EXPECT_EQ(badge._amountBG->GetGameObject().ActiveSelf(), row.showAmount);
   }
 }

@@ -18,7 +18,7 @@ void ImageChanger::ShowImageIndex(int index) {
     image->SetEnabled(false);
     return;
   }
-  image->sprite = m_imageSeries[static_cast<size_t>(index)];
+  image->SetSprite(m_imageSeries[static_cast<size_t>(index)]);
   image->SetEnabled(true);
 }
 

@@ -42,7 +42,7 @@ void LoadingPanel::UpdateProgressBar(float currentPercent) {
   if (ui::Image* bar = _progressBar.Get())
     bar->SetFillAmount(clamped);
   if (ui::TextLabel* percent = _progressPercent.Get())
-    percent->text = Extension::Format("{0:P0}", {clamped});
+    percent->SetText(Extension::Format("{0:P0}", {clamped}));
 }
 
 void LoadingPanel::SetupProgressBarActive(bool isActive) {
@@ -87,14 +87,14 @@ void LoadingPanel::OnClose() {
 void LoadingPanel::SetupLoadingStr(const std::string& key) {
   m_loadingStringkey = key;
   if (ui::TextLabel* note = _loadingText.Get()) {
-    note->color = GameUtility::GameColor::White;
+    note->SetColor(GameUtility::GameColor::White);
     PageText::SetKey(note, key);
   }
 }
 
 void LoadingPanel::SetupLoadingPanel(bool isBlack) {
   if (ui::Image* panel = _blockPanel.Get())
-    panel->color = isBlack ? GameUtility::GameColor::Black : kDimmed;
+    panel->SetColor(isBlack ? GameUtility::GameColor::Black : kDimmed);
 }
 
 void LoadingPanel::StartTypeText() {
@@ -107,7 +107,7 @@ engine::Task<void> LoadingPanel::TypeText(engine::Ref<LoadingPanel> self, uint64
   while (current()) {
     for (size_t i = 0; i < dots.size(); ++i) {
       if (ui::TextLabel* note = self->_loadingText.Get())
-        note->text += dots[i];
+        note->SetText(note->GetText() + dots[i]);
       co_await engine::DelayRealtime(kDotMs);
       if (!current())
         co_return;

@@ -11,14 +11,14 @@ void PageText::SetKey(ui::TextLabel* label, const std::string& key) {
   if (label == nullptr)
     return;
   if (key.empty()) {
-    label->text.clear();
+    label->SetText({});
     return;
   }
   if (auto* keyList = label->GetGameObject().GetComponent<StringKeyCode>()) {
     keyList->SetValue(key);
     return;
   }
-  label->text = key.front() == '^' ? Extension::Translate(key) : key;
+  label->SetText(key.front() == '^' ? Extension::Translate(key) : key);
 }
 
 }  // namespace game

@@ -39,7 +39,7 @@ void ToggleBase::StopSwitching() {
   _switching = false;
   isOn = !isOn;
   if (ui::Image* background = _toggleBgImage.Get())
-    background->sprite = isOn ? _onSprite : _offSprite;
+    background->SetSprite(isOn ? _onSprite : _offSprite);
 }
 
 }  // namespace game

@@ -126,8 +126,8 @@ void UIComponent::ShowBlockPanel(bool on, bool showColor) {
   ui::Image* panel = UIBlockPanel();
   if (panel == nullptr)
     return;
-  panel->color =
-      showColor ? GameUtility::GameColor::Black15Alpha30 : GameUtility::GameColor::ZeroAlpha;
+  panel->SetColor(showColor ? GameUtility::GameColor::Black15Alpha30
+                            : GameUtility::GameColor::ZeroAlpha);
   GameUtility::SetObjectActive(panel, on);
 }
 

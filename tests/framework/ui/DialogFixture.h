@@ -128,7 +128,7 @@ class DialogFixture : public ::testing::Test {
   engine::GameObject& Group() { return *Module().Component()->UIParentTransform(); }
   ui::Image& BlockPanel() { return *Module().Component()->UIBlockPanel(); }
   bool BlockPanelShown() { return BlockPanel().GetGameObject().ActiveSelf(); }
-  bool BlockPanelDimmed() { return BlockPanel().color.a > 0.0f; }
+  bool BlockPanelDimmed() { return BlockPanel().GetColor().a > 0.0f; }
 
   // A template under "UI/<type name>" holding a RecordingPage.
   static void RegisterPage(const PageShape& shape) {
@@ -147,7 +147,7 @@ class DialogFixture : public ::testing::Test {
       background.AddComponent<ui::Image>();
       page.SetBackgroundButton(&background.AddComponent<ui::Button>());
       engine::GameObject& box = ui::CreateUiObject(root, "Box");
-      ui::RectOf(box).sizeDelta = {200, 120};
+      ui::RectOf(box).SetSizeDelta({200, 120});
       box.AddComponent<ui::Image>();
     }
     if (shape.animated) {

@@ -40,7 +40,7 @@ class RankingRow : public game::LoopItemBase<Row> {
   }
   void OnRefreshItem() override {
     if (ui::TextLabel* label = name.Get())
-      label->text = std::to_string(m_data->Rank) + " " + m_data->PlayerName;
+      label->SetText(std::to_string(m_data->Rank) + " " + m_data->PlayerName);
   }
 };
 
@@ -75,10 +75,10 @@ class ListsAndControlsTest : public ::testing::Test {
 
   static void BuildRow(engine::GameObject& root, bool withButton) {
     ui::RectTransform& rect = ui::RectOf(root);
-    rect.anchorMin = {0, 1};
-    rect.anchorMax = {1, 1};
-    rect.pivot = {0.5f, 1};
-    rect.sizeDelta = {0, 50};
+    rect.SetAnchorMin({0, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, 50});
     auto& row = root.AddComponent<RankingRow>();
     root.AddComponent<ui::Image>();
     if (withButton)
@@ -86,16 +86,16 @@ class ListsAndControlsTest : public ::testing::Test {
     engine::GameObject& name = ui::CreateUiObject(root, "Name");
     ui::RectOf(name).Stretch();
     row.name = &name.AddComponent<ui::TextLabel>();
-    row.name->raycastTarget = false;
+    row.name->SetRaycastTarget(false);
   }
 
   RankingList& MakeList(bool withButton) {
     engine::GameObject& object = ui::CreateUiObject(canvas, "Ranking");
-    ui::RectOf(object).sizeDelta = {300, 200};
+    ui::RectOf(object).SetSizeDelta({300, 200});
     engine::GameObject& content = ui::CreateUiObject(object, "Content");
-    ui::RectOf(content).anchorMin = {0, 1};
-    ui::RectOf(content).anchorMax = {1, 1};
-    ui::RectOf(content).pivot = {0.5f, 1};
+    ui::RectOf(content).SetAnchorMin({0, 1});
+    ui::RectOf(content).SetAnchorMax({1, 1});
+    ui::RectOf(content).SetPivot({0.5f, 1});
     auto& list = object.AddComponent<RankingList>();
     list.content = &ui::RectOf(content);
     list.vertical = true;
@@ -132,7 +132,7 @@ TEST_F(ListsAndControlsTest, RowsShowTheirDataAndReportTapsThroughTheLatestCallb
   EXPECT_LT(list.ShownItemCount(), 20);  // only the rows in view
   engine::GameObject* first = list.GetShownItemByIndex(0);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->GetComponent<RankingRow>()->name->text, "1 P1");
+  EXPECT_EQ(first->GetComponent<RankingRow>()->name->GetText(), "1 P1");
   EXPECT_TRUE(input.Tap(*first)) << input.LastError();
   EXPECT_EQ(list.clicked, std::vector<std::string>{"P1"});
 }
@@ -187,7 +187,7 @@ TEST_F(ListsAndControlsTest, ImageChangerHidesTheImageForIndexesOutsideTheSeries
     changer.ShowImageIndex(row.index);
     EXPECT_EQ(image.IsEnabled(), row.shown) << row.index;
   }
-  EXPECT_EQ(image.sprite, gold);
+  EXPECT_EQ(image.GetSprite(), gold);
 }
 
 // Slides on fixed steps, as the sound switches do.
@@ -221,7 +221,7 @@ TEST_F(ListsAndControlsTest, ASlideFlipsTheStateOnceAtItsEndAndLeavesTheHandleTh
   runtime.Step(400);
   EXPECT_FALSE(toggle.isOn);
   EXPECT_FALSE(toggle.IsSwitching());
-  EXPECT_EQ(background.sprite, toggle._offSprite);
+  EXPECT_EQ(background.GetSprite(), toggle._offSprite);
   // Switched off, the handle rests at _onPosX (an on switch rests at _offPosX), not back
   // where it started.
   EXPECT_FLOAT_EQ(ui::RectOf(handle).GetLocalPosition().x, 20.0f);

@@ -21,7 +21,7 @@ class LoadingPanelTest : public DialogFixture {
     runtime.StepFrames(2);
     return *dynamic_cast<LoadingPanel*>(Module().GetUI(UIPageType::LoadingUI));
   }
-  static std::string Note(LoadingPanel& page) { return page._loadingText->text; }
+  static std::string Note(LoadingPanel& page) { return page._loadingText->GetText(); }
 };
 
 TEST_F(LoadingPanelTest, TheNoteTypesOneTwoThreeDotsEach300MsThenStartsOver) {
@@ -57,11 +57,11 @@ TEST_F(LoadingPanelTest, APageAboveAndClosedAgainLeavesExactlyOneDotsLoop) {
 
 TEST_F(LoadingPanelTest, PanelColourAndBarFollowTheOpenData) {
   LoadingPanel& black = OpenLoading("^text_wait", true, true);
-  EXPECT_EQ(black._blockPanel->color, game::GameUtility::GameColor::Black);
+  EXPECT_EQ(black._blockPanel->GetColor(), game::GameUtility::GameColor::Black);
   EXPECT_TRUE(black._progressBarArea->ActiveSelf());
   EXPECT_EQ(black.LoadingStringKey(), "^text_wait");
   LoadingPanel& dimmed = OpenLoading("", false, false);  // re-opened on top with new data
-  EXPECT_EQ(dimmed._blockPanel->color, game::GameUtility::GameColor::Black15Alpha30);
+  EXPECT_EQ(dimmed._blockPanel->GetColor(), game::GameUtility::GameColor::Black15Alpha30);
   EXPECT_FALSE(dimmed._progressBarArea->ActiveSelf());
   EXPECT_EQ(Module().OpenUICount(), 1);
 }
@@ -76,12 +76,12 @@ TEST_F(LoadingPanelTest, ProgressIsClampedShownAsAWholePercentAndIgnoredWhileHid
   for (const Row& row : {Row{100.0f, 1.0f, "100%"}, Row{0.5f, 0.5f, "50%"}, Row{-2.0f, 0.0f, "0%"},
                          Row{0.125f, 0.125f, "13%"}}) {
     page.UpdateProgressBar(row.value);
-    EXPECT_FLOAT_EQ(page._progressBar->fillAmount, row.fill) << row.value;
-    EXPECT_EQ(page._progressPercent->text, row.text) << row.value;
+    EXPECT_FLOAT_EQ(page._progressBar->GetFillAmount(), row.fill) << row.value;
+    EXPECT_EQ(page._progressPercent->GetText(), row.text) << row.value;
   }
   page.SetupProgressBarActive(false);
   page.UpdateProgressBar(0.9f);
-  EXPECT_EQ(page._progressPercent->text, "13%");
+  EXPECT_EQ(page._progressPercent->GetText(), "13%");
 }
 
 TEST_F(LoadingPanelTest, TheFadeTakes500MsAndTheNextOpeningRestoresTheColours) {
@@ -89,18 +89,18 @@ TEST_F(LoadingPanelTest, TheFadeTakes500MsAndTheNextOpeningRestoresTheColours) {
   engine::Task<void> fade = page.GetCloseAnimationTask();
   Module().CloseUIAsync(UIPageType::LoadingUI, UICloseMode::Hide, page.GetCloseAnimationTask());
   runtime.Step(250);
-  EXPECT_GT(page._blockPanel->color.a, 0.0f);
-  EXPECT_LT(page._blockPanel->color.a, game::GameUtility::GameColor::Black15Alpha30.a);
+  EXPECT_GT(page._blockPanel->GetColor().a, 0.0f);
+  EXPECT_LT(page._blockPanel->GetColor().a, game::GameUtility::GameColor::Black15Alpha30.a);
   EXPECT_FALSE(fade.IsDone());
   EXPECT_EQ(Module().OpenUICount(), 1);
   runtime.Step(260);
   EXPECT_TRUE(fade.IsDone());
-  EXPECT_EQ(page._loadingText->color, render::Color::Clear());
+  EXPECT_EQ(page._loadingText->GetColor(), render::Color::Clear());
   EXPECT_EQ(Module().OpenUICount(), 0);
 
   OpenLoading("", true, false);
-  EXPECT_EQ(page._loadingText->color, game::GameUtility::GameColor::White);
-  EXPECT_EQ(page._blockPanel->color, game::GameUtility::GameColor::Black);
+  EXPECT_EQ(page._loadingText->GetColor(), game::GameUtility::GameColor::White);
+  EXPECT_EQ(page._blockPanel->GetColor(), game::GameUtility::GameColor::Black);
 }
 
 TEST_F(LoadingPanelTest, RemoveAllDestroysTheOverlayAndItsLoop) {

@@ -62,7 +62,7 @@ TEST_F(MessageBoxTest, TheConfirmButtonRunsItsActionOnceWithSoundAndEvents) {
   int confirmed = 0;
   AlertPopup::Open("^text_warning!", "^text_check_internet", "", [&] { ++confirmed; });
   Settle();
-  EXPECT_EQ(Alert()._btnDescriptionText->text, "^text_yeah!");
+  EXPECT_EQ(Alert()._btnDescriptionText->GetText(), "^text_yeah!");
   events.clear();
   EXPECT_TRUE(input.Tap(kConfirm)) << input.LastError();
   EXPECT_TRUE(input.Tap(kConfirm)) << input.LastError();  // during the closing animation
@@ -89,11 +89,11 @@ TEST_F(MessageBoxTest, ABoxAskedForWhileOneIsUpOpensAfterItAndBothGetTheirAnswer
   Settle();
   AlertPopup::Open("^second", "", "", [&] { answers.push_back("second"); });
   Settle();
-  EXPECT_EQ(Alert()._titleText->text, "^first");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^first");
   EXPECT_EQ(AlertPopup::PendingCount(), 1u);
   input.Tap(kConfirm);
   Settle();
-  EXPECT_EQ(Alert()._titleText->text, "^second");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^second");
   input.Tap(kConfirm);
   Settle();
   EXPECT_EQ(answers, (std::vector<std::string>{"first", "second"}));
@@ -105,10 +105,10 @@ TEST_F(MessageBoxTest, TwoBoxesAskedForBeforeTheFirstHasLoadedBothGetTheirAnswer
   AlertPopup::Open("^first", "", "", [&] { answers.push_back("first"); });
   AlertPopup::Open("^second", "", "", [&] { answers.push_back("second"); });
   Settle();
-  EXPECT_EQ(Alert()._titleText->text, "^first");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^first");
   input.Tap(kConfirm);
   Settle();
-  EXPECT_EQ(Alert()._titleText->text, "^second");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^second");
   input.Tap(kConfirm);
   Settle();
   EXPECT_EQ(answers, (std::vector<std::string>{"first", "second"}));
@@ -125,10 +125,10 @@ TEST_F(MessageBoxTest, ABoxDestroyedWithItsSceneStillLetsTheQueuedBoxesOpen) {
   AlertPopup::Open("^third", "", "", [&] { answers.push_back("third"); });
   Settle();
   ASSERT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
-  EXPECT_EQ(Alert()._titleText->text, "^second");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^second");
   input.Tap(kConfirm);
   Settle();
-  EXPECT_EQ(Alert()._titleText->text, "^third");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^third");
   input.Tap(kConfirm);
   Settle();
   EXPECT_EQ(answers, (std::vector<std::string>{"second", "third"}));
@@ -147,7 +147,7 @@ TEST_F(MessageBoxTest, ABoxWhoseTemplateFailedLetsTheNextBoxesOpen) {
   AlertPopup::Open("^next", "", "", [&] { answers.push_back("next"); });
   Settle();
   ASSERT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
-  EXPECT_EQ(Alert()._titleText->text, "^next");
+  EXPECT_EQ(Alert()._titleText->GetText(), "^next");
   input.Tap(kConfirm);
   Settle();
   EXPECT_EQ(answers, std::vector<std::string>{"next"});
@@ -186,7 +186,7 @@ TEST_F(MessageBoxTest, ItemRecordsShowTheirShortAmountsAndNoItemsOpenNothing) {
   AlertPopup::OpenWithInfoAndItems(std::vector<game::ItemSchema>{coins}, {}, "^title", "", "",
                                    nullptr);
   Settle();
-  EXPECT_EQ(Alert()._itemTemplate->_itemAmount->text, "12.5K");
+  EXPECT_EQ(Alert()._itemTemplate->_itemAmount->GetText(), "12.5K");
   EXPECT_EQ(Alert()._itemTemplate->RequestedImageKey(), "coin");
 }
 
@@ -254,8 +254,8 @@ TEST_P(OptionsCaptionTest, EmptyCaptionsFallBackToTheDefaults) {
   const CaptionCase& row = GetParam();
   OptionsPopup::Open("^title", "^note", row.yes, row.no, nullptr, nullptr, false);
   Settle();
-  EXPECT_EQ(Options()._yesBtnDescription->text, row.shownYes);
-  EXPECT_EQ(Options()._noBtnDescription->text, row.shownNo);
+  EXPECT_EQ(Options()._yesBtnDescription->GetText(), row.shownYes);
+  EXPECT_EQ(Options()._noBtnDescription->GetText(), row.shownNo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, OptionsCaptionTest,
@@ -296,7 +296,7 @@ TEST_F(MessageBoxTest, DerivedOptionDataOpensThroughASharedPointer) {
   Module().OpenUI(UIPageType::OptionsPopup, std::shared_ptr<game::OptionPopupData>(data), true,
                   game::UIPauseMode::Hide);
   Settle();
-  EXPECT_EQ(Options()._titleText->text, "^buy_title");
+  EXPECT_EQ(Options()._titleText->GetText(), "^buy_title");
 }
 
 }  // namespace

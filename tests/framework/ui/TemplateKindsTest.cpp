@@ -52,7 +52,7 @@ TEST_F(TemplateKindsTest, AStyledLabelWithAKeyListFollowsTheLanguage) {
   engine::GameObject& title = engine::Instantiate(*library.GetPrefab("Title"), *root);
   runtime.StepFrames(1);
   auto* label = title.GetComponent<game::StyledText>();
-  EXPECT_EQ(label->fontSize, 20.0f);
+  EXPECT_EQ(label->GetFontSize(), 20.0f);
   EXPECT_EQ(label->GetText(), "Hello !");
   service->setLanguage(game::LanguageCode::JP);
   EXPECT_EQ(label->GetText(), "こんにちは !");

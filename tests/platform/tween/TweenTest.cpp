@@ -20,15 +20,15 @@ class TweenTest : public tweentest::TweenFixture {};
 TEST_F(TweenTest, MoveReachesItsEndExactlyAfterItsDuration) {
   tween::DoAnchorPos(rect, {100, 0}, 0.5f).SetEase(Ease::Linear);
   runtime.Step(250);
-  EXPECT_NEAR(rect.anchoredPosition.x, 50.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 50.0f, 1e-3f);
   runtime.Step(250);
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{100, 0}));
+  EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{100, 0}));
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, DelayStartValuesAndCallbacksComeInOrder) {
   std::vector<std::string> journal;
-  rect.anchoredPosition = {10, 0};
+  rect.SetAnchoredPosition({10, 0});
   tween::Tween move =
       tween::DoAnchorPosX(rect, 20, 0.1f)
           .SetDelay(0.2f)
@@ -36,10 +36,12 @@ TEST_F(TweenTest, DelayStartValuesAndCallbacksComeInOrder) {
           .OnComplete([&] { journal.push_back("complete@" + std::to_string(int(Now()))); })
           .OnKill([&] { journal.push_back("kill"); });
   runtime.Step(150);
-  rect.anchoredPosition.x = 15;  // the start is read when the delay ends, not at creation
+  rect.SetAnchoredPosition(
+      {15,
+       rect.GetAnchoredPosition().y});  // the start is read when the delay ends, not at creation
   runtime.Step(300);
   EXPECT_EQ(journal, (std::vector<std::string>{"start@200", "complete@300", "kill"}));
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 20.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 20.0f);
 }
 
 TEST_F(TweenTest, SequenceTimingWithAppendJoinInsertAndCallbacks) {
@@ -64,14 +66,14 @@ TEST_F(TweenTest, SequenceTimingWithAppendJoinInsertAndCallbacks) {
 
   runtime.Step(350);
   // The second move starts where the first ended: 100 at 300 ms, halfway down at 400.
-  EXPECT_NEAR(rect.anchoredPosition.x, 75.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 75.0f, 1e-3f);
   runtime.Step(200);
   const std::vector<std::string> expected{"joined@100",  "inserted@150",       "at-150@150",
                                           "first@200",   "after-interval@300", "back@500",
                                           "sequence@500"};
   EXPECT_EQ(journal, expected);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 0.0f);
-  EXPECT_FLOAT_EQ(other.anchoredPosition.y, 30.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(other.GetAnchoredPosition().y, 30.0f);
 }
 
 TEST_F(TweenTest, PrependShiftsTheTimeline) {
@@ -81,11 +83,11 @@ TEST_F(TweenTest, PrependShiftsTheTimeline) {
       .Prepend(tween::DoAnchorPosY(rect, 50, 0.1f).SetEase(Ease::Linear));
   EXPECT_FLOAT_EQ(sequence.Duration(), 0.4f);
   runtime.Step(100);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 50.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().y, 50.0f);
   runtime.Step(200);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 0.0f);
   runtime.Step(100);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 100.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 100.0f);
 }
 
 TEST_F(TweenTest, YoyoLoopsGoThereAndBackAndCountSteps) {
@@ -97,11 +99,11 @@ TEST_F(TweenTest, YoyoLoopsGoThereAndBackAndCountSteps) {
       .OnStepComplete([&] { ++steps; })
       .OnComplete([&] { completed = true; });
   runtime.Step(150);
-  EXPECT_NEAR(rect.anchoredPosition.x, 50.0f, 1e-3f);  // halfway back
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 50.0f, 1e-3f);  // halfway back
   runtime.Step(50);
-  EXPECT_NEAR(rect.anchoredPosition.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 0.0f, 1e-3f);
   runtime.Step(100);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 100.0f);  // odd count ends at the far end
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 100.0f);  // odd count ends at the far end
   EXPECT_EQ(steps, 3);
   EXPECT_TRUE(completed);
 }
@@ -115,10 +117,10 @@ TEST_F(TweenTest, LoopingSequencesRewindOrReverseTheirChildren) {
       .SetLoops(2, LoopType::Restart);
   runtime.Step(250);
   // Second loop, halfway through its first move: both children were rewound to their starts.
-  EXPECT_NEAR(rect.anchoredPosition.x, 50.0f, 1e-3f);
-  EXPECT_NEAR(rect.anchoredPosition.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 50.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().y, 0.0f, 1e-3f);
   runtime.Step(150);
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{100, 50}));
+  EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{100, 50}));
   EXPECT_EQ(calls, 2);
 
   auto& other = ui::RectOf(ui::CreateUiObject(canvas, "Other"));
@@ -127,16 +129,16 @@ TEST_F(TweenTest, LoopingSequencesRewindOrReverseTheirChildren) {
       .Append(tween::DoAnchorPosY(other, 100, 0.1f).SetEase(Ease::Linear))
       .SetLoops(2, LoopType::Yoyo);
   runtime.Step(250);  // on the way back: y undone halfway, x untouched yet
-  EXPECT_NEAR(other.anchoredPosition.y, 50.0f, 1e-3f);
-  EXPECT_NEAR(other.anchoredPosition.x, 100.0f, 1e-3f);
+  EXPECT_NEAR(other.GetAnchoredPosition().y, 50.0f, 1e-3f);
+  EXPECT_NEAR(other.GetAnchoredPosition().x, 100.0f, 1e-3f);
   runtime.Step(200);
-  EXPECT_EQ(other.anchoredPosition, (Vector2{0, 0}));
+  EXPECT_EQ(other.GetAnchoredPosition(), (Vector2{0, 0}));
 }
 
 TEST_F(TweenTest, RestartAndIncrementalLoops) {
   tween::DoAnchorPosX(rect, 10, 0.1f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
   runtime.Step(300);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 30.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 30.0f);
 
   auto& spinner = ui::RectOf(ui::CreateUiObject(canvas, "Spinner"));
   int turns = 0;
@@ -146,23 +148,23 @@ TEST_F(TweenTest, RestartAndIncrementalLoops) {
       .OnStepComplete([&] { ++turns; });
   runtime.Step(350);
   EXPECT_EQ(turns, 3);
-  EXPECT_NEAR(spinner.localRotation, 180.0f, 1e-2f);
+  EXPECT_NEAR(spinner.GetLocalRotation(), 180.0f, 1e-2f);
 }
 
 TEST_F(TweenTest, RotationModesChooseTheWay) {
-  rect.localRotation = 350.0f;
+  rect.SetLocalRotation(350.0f);
   tween::DoRotate(rect, 10.0f, 0.1f, tween::RotateMode::Fast).SetEase(Ease::Linear);
   runtime.Step(50);
-  EXPECT_NEAR(rect.localRotation, 360.0f, 1e-3f);  // through 0, not back through 180
+  EXPECT_NEAR(rect.GetLocalRotation(), 360.0f, 1e-3f);  // through 0, not back through 180
   runtime.Step(50);
 
-  rect.localRotation = 0.0f;
+  rect.SetLocalRotation(0.0f);
   tween::DoRotate(rect, 1440.0f + 67.5f, 1.5f, tween::RotateMode::FastBeyond360)
       .SetEase(Ease::Linear);
   runtime.Step(750);
-  EXPECT_NEAR(rect.localRotation, 753.75f, 1e-2f);
+  EXPECT_NEAR(rect.GetLocalRotation(), 753.75f, 1e-2f);
   runtime.Step(750);
-  EXPECT_FLOAT_EQ(rect.localRotation, 1507.5f);
+  EXPECT_FLOAT_EQ(rect.GetLocalRotation(), 1507.5f);
 }
 
 TEST_F(TweenTest, KillLeavesValuesWhereTheyAreAndCompleteJumpsToTheEnd) {
@@ -172,14 +174,14 @@ TEST_F(TweenTest, KillLeavesValuesWhereTheyAreAndCompleteJumpsToTheEnd) {
   runtime.Step(300);
   stopped.Kill();
   runtime.Step(300);
-  EXPECT_NEAR(rect.anchoredPosition.x, 30.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetAnchoredPosition().x, 30.0f, 1e-3f);
   EXPECT_FALSE(stopped.IsActive());
   EXPECT_EQ(completions, 0);
 
   tween::Tween finished = tween::DoAnchorPosY(rect, 50, 1.0f).OnComplete([&] { ++completions; });
   runtime.Step(100);
   finished.Kill(true);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 50.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().y, 50.0f);
   EXPECT_EQ(completions, 1);
 
   // Killing a sequence without completing stops its children too.
@@ -188,7 +190,7 @@ TEST_F(TweenTest, KillLeavesValuesWhereTheyAreAndCompleteJumpsToTheEnd) {
   runtime.Step(500);
   sequence.Kill();
   runtime.Step(600);
-  EXPECT_NEAR(rect.localScale.x, 2.0f, 1e-3f);
+  EXPECT_NEAR(rect.GetLocalScale().x, 2.0f, 1e-3f);
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
@@ -201,42 +203,42 @@ TEST_F(TweenTest, CompletingASequenceRunsEveryChildAndCallbackToTheEnd) {
       .OnComplete([&] { journal.push_back("complete"); });
   runtime.StepFrames(1);
   sequence.Complete();
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 100.0f);
-  EXPECT_FLOAT_EQ(rect.localScale.x, 2.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 100.0f);
+  EXPECT_FLOAT_EQ(rect.GetLocalScale().x, 2.0f);
   EXPECT_EQ(journal, (std::vector<std::string>{"callback", "complete"}));
   EXPECT_FALSE(sequence.IsActive());
 }
 
 TEST_F(TweenTest, PunchAndShakeEndExactlyWhereTheyBegan) {
-  rect.anchoredPosition = {12.5f, -7.0f};
-  rect.localScale = {1.0f, 1.0f};
-  rect.localRotation = 30.0f;
+  rect.SetAnchoredPosition({12.5f, -7.0f});
+  rect.SetLocalScale({1.0f, 1.0f});
+  rect.SetLocalRotation(30.0f);
   float largestSwing = 0.0f;
   tween::DoPunchAnchorPos(rect, {0, 40}, 0.5f, 10, 0.2f).OnUpdate([&] {
-    largestSwing = std::max(largestSwing, std::fabs(rect.anchoredPosition.y + 7.0f));
+    largestSwing = std::max(largestSwing, std::fabs(rect.GetAnchoredPosition().y + 7.0f));
   });
   tween::DoPunchScale(rect, {0.3f, 0.3f}, 0.4f);
   tween::DoShakeRotation(rect, 0.5f, 20.0f);
   runtime.Step(600);
   EXPECT_GT(largestSwing, 10.0f);
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{12.5f, -7.0f}));
-  EXPECT_EQ(rect.localScale, (Vector2{1.0f, 1.0f}));
-  EXPECT_EQ(rect.localRotation, 30.0f);
+  EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{12.5f, -7.0f}));
+  EXPECT_EQ(rect.GetLocalScale(), (Vector2{1.0f, 1.0f}));
+  EXPECT_EQ(rect.GetLocalRotation(), 30.0f);
 
   tween::DoShakeAnchorPos(rect, 0.5f, {10, 10});
   runtime.Step(250);
-  EXPECT_NE(rect.anchoredPosition, (Vector2{12.5f, -7.0f}));
+  EXPECT_NE(rect.GetAnchoredPosition(), (Vector2{12.5f, -7.0f}));
   runtime.Step(260);
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{12.5f, -7.0f}));
+  EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{12.5f, -7.0f}));
 }
 
 TEST_F(TweenTest, ShakeIsRepeatableUnderTheSameSeed) {
   auto sample = [this](uint32_t seed) {
     runtime.GetEngine().GetRandom().Seed(seed);
-    rect.anchoredPosition = {};
+    rect.SetAnchoredPosition({});
     tween::DoShakeAnchorPos(rect, 0.5f, {10, 10});
     runtime.Step(120);
-    const Vector2 at = rect.anchoredPosition;
+    const Vector2 at = rect.GetAnchoredPosition();
     runtime.Step(400);
     return at;
   };
@@ -247,11 +249,11 @@ TEST_F(TweenTest, ShakeIsRepeatableUnderTheSameSeed) {
 TEST_F(TweenTest, JumpArrivesAtTheEndAfterLeavingTheLine) {
   float highest = 0.0f;
   tween::DoJumpAnchorPos(rect, {100, 0}, 30.0f, 2, 0.4f).SetEase(Ease::Linear).OnUpdate([&] {
-    highest = std::max(highest, rect.anchoredPosition.y);
+    highest = std::max(highest, rect.GetAnchoredPosition().y);
   });
   runtime.Step(400);
   EXPECT_NEAR(highest, 30.0f, 1e-3f);
-  EXPECT_EQ(rect.anchoredPosition, (Vector2{100, 0}));
+  EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{100, 0}));
 }
 
 TEST_F(TweenTest, TweenDiesWithItsObject) {
@@ -282,7 +284,7 @@ TEST_F(TweenTest, CallbacksOfAnOwnerGoneBeforeTheyAreDueNeverRun) {
       ++ran;
       ++*calls;
     };
-    rect.anchoredPosition = {0, 0};
+    rect.SetAnchoredPosition({0, 0});
     tween::Tween move = tween::DoAnchorPosX(rect, 100, 0.2f)
                             .SetEase(Ease::Linear)
                             .OnUpdate({doomed.owner, count})
@@ -297,7 +299,7 @@ TEST_F(TweenTest, CallbacksOfAnOwnerGoneBeforeTheyAreDueNeverRun) {
     owners.KillAll();
     runtime.Step(400);
     EXPECT_EQ(ran, 0);
-    EXPECT_EQ(rect.anchoredPosition.x, 100.0f) << "the tween itself is not the page's";
+    EXPECT_EQ(rect.GetAnchoredPosition().x, 100.0f) << "the tween itself is not the page's";
     EXPECT_TRUE(move.IsComplete());
   }
 }
@@ -320,24 +322,24 @@ TEST_F(TweenTest, UnscaledTweensRunWhileGameTimeIsFrozen) {
   tween::DoAnchorPosX(other, 100, 0.2f).SetEase(Ease::Linear).SetUpdate(true);
   runtime.GetTime().SetTimeScale(0.0f);
   runtime.Step(200);
-  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 0.0f);
-  EXPECT_FLOAT_EQ(other.anchoredPosition.x, 100.0f);
+  EXPECT_FLOAT_EQ(rect.GetAnchoredPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(other.GetAnchoredPosition().x, 100.0f);
 }
 
 TEST_F(TweenTest, FadesColourAndFillReachTheirTargets) {
   auto& image = node.AddComponent<ui::Image>();
-  image.type = ui::ImageType::Filled;
+  image.SetType(ui::ImageType::Filled);
   auto& group = node.AddComponent<ui::CanvasGroup>();
   tween::DoFade(image, 0.0f, 0.2f);
   tween::DoFade(group, 0.5f, 0.2f);
   tween::DoFillAmount(image, 0.25f, 0.2f);
   tween::DoColor(image, ui::Color(0, 0, 0, 1), 0.4f).SetDelay(0.2f);
   runtime.Step(200);
-  EXPECT_FLOAT_EQ(image.color.a, 0.0f);
-  EXPECT_FLOAT_EQ(group.alpha, 0.5f);
-  EXPECT_FLOAT_EQ(image.fillAmount, 0.25f);
+  EXPECT_FLOAT_EQ(image.GetColor().a, 0.0f);
+  EXPECT_FLOAT_EQ(group.GetAlpha(), 0.5f);
+  EXPECT_FLOAT_EQ(image.GetFillAmount(), 0.25f);
   runtime.Step(400);
-  EXPECT_EQ(image.color, ui::Color(0, 0, 0, 1));
+  EXPECT_EQ(image.GetColor(), ui::Color(0, 0, 0, 1));
 }
 
 TEST_F(TweenTest, KillByTargetAndCustomCurve) {

@@ -31,7 +31,7 @@ class ControlsTest : public uitest::UiFixture {
     auto& field = object.AddComponent<ui::InputField>();
     field.textComponent = &Node(object, "Text").AddComponent<ui::TextLabel>();
     auto& hint = Node(object, "Placeholder").AddComponent<ui::TextLabel>();
-    hint.text = "Password";
+    hint.SetText("Password");
     field.placeholder = &hint;
     // The journals are shared: fields end their edit at shutdown, after this fixture's members.
     field.onValueChanged.Add(
@@ -97,7 +97,7 @@ TEST_F(ControlsTest, InputFieldTypesWhileFocusedAndEndsEditWhenFocusLeaves) {
   input.TypeText("c");
   input.PressKey(ui::Key::Backspace);
   EXPECT_EQ(field.GetText(), "Ab");
-  EXPECT_EQ(field.textComponent->text, "Ab");
+  EXPECT_EQ(field.textComponent->GetText(), "Ab");
   EXPECT_FALSE(field.placeholder->IsEnabled());
 
   input.Tap("Elsewhere");
@@ -118,14 +118,14 @@ TEST_F(ControlsTest, PasswordFieldShowsOneMaskPerCodePointAndCountsTheLimitInCod
   input.Tap("Password");
   input.TypeText("pä日本語");
   EXPECT_EQ(field.GetText(), "pä日本");
-  EXPECT_EQ(field.textComponent->text, "****");
+  EXPECT_EQ(field.textComponent->GetText(), "****");
   runtime.StepFrames(1);
   EXPECT_EQ(ui.Recorder().FindText("pä日本"), nullptr);  // the secret is never drawn
   EXPECT_NE(ui.Recorder().FindText("****"), nullptr);
 
   field.SetTextWithoutNotify("");
   EXPECT_TRUE(field.placeholder->IsEnabled());
-  EXPECT_EQ(field.textComponent->text, "");
+  EXPECT_EQ(field.textComponent->GetText(), "");
 }
 
 TEST_F(ControlsTest, ContentTypesFilterTypedText) {
@@ -173,7 +173,7 @@ TEST_F(ControlsTest, SliderFollowsThePointerAndMovesItsFill) {
   input.DragAlong({{130, 320}, {230, 320}}, 50);  // from 1/4 to 3/4 of its width
   EXPECT_EQ(slider.GetValue(), 8.0f);
   EXPECT_EQ(values.front(), 3.0f);
-  EXPECT_NEAR(ui::RectOf(fill).anchorMax.x, 0.8f, 1e-5f);
+  EXPECT_NEAR(ui::RectOf(fill).GetAnchorMax().x, 0.8f, 1e-5f);
   slider.SetValueWithoutNotify(20);
   EXPECT_EQ(slider.GetValue(), 10.0f);
   EXPECT_EQ(values.back(), 8.0f);

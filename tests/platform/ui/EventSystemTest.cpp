@@ -102,7 +102,7 @@ TEST_F(EventSystemTest, RaycastHitsTheLastDrawnTargetFirst) {
   EXPECT_EQ(ui.Raycaster().Raycast({330, 320}), &overlay);  // higher sorting order
 
   // A canvas with a higher order is hit first even when registered earlier.
-  upper.GetComponent<ui::Canvas>()->sortingOrder = -1;
+  upper.GetComponent<ui::Canvas>()->SetSortingOrder(-1);
   Box(upper, "UnderAll", {0, 0}, {10, 10});
   runtime.StepFrames(1);
   EXPECT_EQ(ui.Raycaster().Raycast({180, 320}), &front);
@@ -112,24 +112,24 @@ TEST_F(EventSystemTest, CanvasGroupsAndRaycastFlagsDecideWhatBlocksATap) {
   int clicks = 0;
   MakeButton(canvasObject, "Button", {}, clicks);
   engine::GameObject& cover = Box(canvasObject, "Cover", {}, {360, 640});
-  cover.GetComponent<ui::Image>()->color = ui::Color::Clear();  // invisible, still blocks
+  cover.GetComponent<ui::Image>()->SetColor(ui::Color::Clear());  // invisible, still blocks
 
   EXPECT_FALSE(input.Tap("Canvas/Button"));
   EXPECT_NE(input.LastError().find("Cover"), std::string::npos);
   EXPECT_EQ(clicks, 0);
 
   auto& group = cover.AddComponent<ui::CanvasGroup>();
-  group.blocksRaycasts = false;  // a cover that passes taps
+  group.SetBlocksRaycasts(false);  // a cover that passes taps
   EXPECT_TRUE(input.Tap("Canvas/Button"));
   EXPECT_EQ(clicks, 1);
 
-  group.blocksRaycasts = true;
-  cover.GetComponent<ui::Image>()->raycastTarget = false;
+  group.SetBlocksRaycasts(true);
+  cover.GetComponent<ui::Image>()->SetRaycastTarget(false);
   EXPECT_TRUE(input.Tap("Button"));
   EXPECT_EQ(clicks, 2);
 
   // A non-interactable group over the button lets the tap reach it but not click.
-  canvasObject.AddComponent<ui::CanvasGroup>().interactable = false;
+  canvasObject.AddComponent<ui::CanvasGroup>().SetInteractable(false);
   EXPECT_TRUE(input.Tap("Button"));
   EXPECT_EQ(clicks, 2);
 }
@@ -170,12 +170,12 @@ TEST_F(EventSystemTest, ShortMovesClickButLongerOnesDragTheScrollViewInstead) {
   const Vector2 centre = *input.ScreenCenter("View/Content/Row");
   input.DragAlong({centre, centre + Vector2{0, ui.Events().dragThreshold - 2}}, 50);
   EXPECT_EQ(clicks, 1);
-  EXPECT_NEAR(ui::RectOf(content).anchoredPosition.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(ui::RectOf(content).GetAnchoredPosition().y, 0.0f, 1e-3f);
 
   // Beyond it the scroll view takes over and the button never clicks.
   input.DragAlong({centre, centre + Vector2{0, 60}}, 100);
   EXPECT_EQ(clicks, 1);
-  EXPECT_GT(ui::RectOf(content).anchoredPosition.y, 30.0f);
+  EXPECT_GT(ui::RectOf(content).GetAnchoredPosition().y, 30.0f);
 }
 
 TEST_F(EventSystemTest, LongPressIsMeasuredOnTheManualClock) {

@@ -25,8 +25,8 @@ class LayoutAndDrawTest : public uitest::UiFixture {
   static ui::TextLabel& Label(engine::GameObject& parent, const std::string& name,
                               const std::string& text) {
     auto& label = Node(parent, name).AddComponent<ui::TextLabel>();
-    label.text = text;
-    label.fontSize = 20;
+    label.SetText(text);
+    label.SetFontSize(20);
     return label;
   }
   static Vector2 TopLeft(engine::GameObject& object) {
@@ -37,21 +37,21 @@ class LayoutAndDrawTest : public uitest::UiFixture {
 
 TEST_F(LayoutAndDrawTest, VerticalGroupStacksChildrenAndTheFitterSizesItToThem) {
   engine::GameObject& list = Node(canvasObject, "List", {}, {200, 10});
-  ui::RectOf(list).pivot = {0.5f, 1.0f};
+  ui::RectOf(list).SetPivot({0.5f, 1.0f});
   auto& group = list.AddComponent<ui::VerticalLayoutGroup>();
-  group.padding = {10, 10, 5, 5};
-  group.spacing = 4;
-  group.childControlHeight = true;
-  group.childControlWidth = true;
-  group.childForceExpandHeight = false;
-  list.AddComponent<ui::ContentSizeFitter>().verticalFit =
-      ui::ContentSizeFitter::FitMode::PreferredSize;
+  group.SetPadding({10, 10, 5, 5});
+  group.SetSpacing(4);
+  group.SetChildControlHeight(true);
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandHeight(false);
+  list.AddComponent<ui::ContentSizeFitter>().SetVerticalFit(
+      ui::ContentSizeFitter::FitMode::PreferredSize);
   engine::GameObject& a = Node(list, "A");
-  a.AddComponent<ui::LayoutElement>().preferredHeight = 30;
+  a.AddComponent<ui::LayoutElement>().SetPreferredHeight(30);
   Label(list, "B", "Hi");                 // 1.2 em = 24 high
   Node(list, "Hidden").SetActive(false);  // inactive children take no room
   engine::GameObject& c = Node(list, "C");
-  c.AddComponent<ui::LayoutElement>().preferredHeight = 40;
+  c.AddComponent<ui::LayoutElement>().SetPreferredHeight(40);
   runtime.StepFrames(1);
 
   EXPECT_FLOAT_EQ(ui::RectOf(list).GetSize().y, 5 + 30 + 4 + 24 + 4 + 40 + 5);
@@ -66,11 +66,11 @@ TEST_F(LayoutAndDrawTest, VerticalGroupStacksChildrenAndTheFitterSizesItToThem) 
 TEST_F(LayoutAndDrawTest, HorizontalGroupFitsTextWidthAndGridFillsRows) {
   engine::GameObject& row = Node(canvasObject, "Row", {}, {10, 30});
   auto& group = row.AddComponent<ui::HorizontalLayoutGroup>();
-  group.childControlWidth = true;
-  group.childForceExpandWidth = false;
-  group.spacing = 10;
-  row.AddComponent<ui::ContentSizeFitter>().horizontalFit =
-      ui::ContentSizeFitter::FitMode::PreferredSize;
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(false);
+  group.SetSpacing(10);
+  row.AddComponent<ui::ContentSizeFitter>().SetHorizontalFit(
+      ui::ContentSizeFitter::FitMode::PreferredSize);
   Label(row, "Latin", "abcd");     // 4 x 10
   Label(row, "Japanese", "日本");  // 2 x 20
   runtime.StepFrames(1);
@@ -78,8 +78,8 @@ TEST_F(LayoutAndDrawTest, HorizontalGroupFitsTextWidthAndGridFillsRows) {
 
   engine::GameObject& grid = Node(canvasObject, "Grid", {}, {220, 300});
   auto& cells = grid.AddComponent<ui::GridLayoutGroup>();
-  cells.cellSize = {50, 50};
-  cells.spacing = {10, 10};
+  cells.SetCellSize({50, 50});
+  cells.SetSpacing({10, 10});
   for (int i = 0; i < 5; ++i)
     Node(grid, "Cell" + std::to_string(i));
   runtime.StepFrames(1);
@@ -92,16 +92,16 @@ TEST_F(LayoutAndDrawTest, HorizontalGroupFitsTextWidthAndGridFillsRows) {
 
 TEST_F(LayoutAndDrawTest, DrawListRecordsOrderPlacementAlphaAndClips) {
   auto& panelGroup = Box(canvasObject, "Panel", {}, {200, 200}).AddComponent<ui::CanvasGroup>();
-  panelGroup.alpha = 0.5f;
+  panelGroup.SetAlpha(0.5f);
   engine::GameObject& panel = panelGroup.GetGameObject();
   panel.AddComponent<ui::Mask>();
   ui::TextLabel& title = Label(panel, "Title", "Hello");
-  title.alignment = ui::TextAlignment::Center;
-  ui::RectOf(title.GetGameObject()).anchoredPosition = {0, 50};
+  title.SetAlignment(ui::TextAlignment::Center);
+  ui::RectOf(title.GetGameObject()).SetAnchoredPosition({0, 50});
   Label(panel, "Outside", "Far")
       .GetGameObject()
       .GetComponent<ui::RectTransform>()
-      ->anchoredPosition = {400, 0};
+      ->SetAnchoredPosition({400, 0});
   Label(canvasObject, "Hidden", "Gone").GetGameObject().SetActive(false);
   runtime.StepFrames(1);
 
@@ -120,7 +120,7 @@ TEST_F(LayoutAndDrawTest, DrawListRecordsOrderPlacementAlphaAndClips) {
   EXPECT_EQ(commands[1].kind, render::DrawKind::PushClip);
   EXPECT_EQ(commands.back().kind, render::DrawKind::PopClip);
 
-  panelGroup.alpha = 0.0f;
+  panelGroup.SetAlpha(0.0f);
   runtime.StepFrames(1);
   EXPECT_FALSE(ui.Recorder().IsVisible(&title.GetGameObject()));
 }
@@ -177,9 +177,9 @@ TEST_F(LayoutAndDrawTest, ParticleEffectPlaysForItsDuration) {
 TEST_F(LayoutAndDrawTest, VisualCopyLooksTheSameAndDoesNothing) {
   int clicks = 0;
   engine::GameObject& source = Box(canvasObject, "Build", {-100, 0}, {120, 50});
-  source.GetComponent<ui::Image>()->color = ui::Color(1, 0, 0, 1);
+  source.GetComponent<ui::Image>()->SetColor(ui::Color(1, 0, 0, 1));
   source.AddComponent<ui::Button>().onClick.Add([&] { ++clicks; });
-  source.AddComponent<ui::HorizontalLayoutGroup>().spacing = 7;
+  source.AddComponent<ui::HorizontalLayoutGroup>().SetSpacing(7);
   Label(source, "Caption", "Build");
   engine::GameObject& badge = Box(source, "Badge", {40, 20}, {10, 10});
   badge.SetActive(false);
@@ -187,11 +187,11 @@ TEST_F(LayoutAndDrawTest, VisualCopyLooksTheSameAndDoesNothing) {
   engine::GameObject& holder = Node(canvasObject, "Highlight", {100, 0});
   engine::GameObject& copy = ui::VisualCopy::Copy(source, holder);
   EXPECT_EQ(copy.GetComponent<ui::Button>(), nullptr);
-  EXPECT_EQ(copy.GetComponent<ui::Image>()->color, ui::Color(1, 0, 0, 1));
-  EXPECT_FLOAT_EQ(copy.GetComponent<ui::HorizontalLayoutGroup>()->spacing, 7.0f);
-  EXPECT_EQ(copy.FindChild("Caption")->GetComponent<ui::TextLabel>()->text, "Build");
+  EXPECT_EQ(copy.GetComponent<ui::Image>()->GetColor(), ui::Color(1, 0, 0, 1));
+  EXPECT_FLOAT_EQ(copy.GetComponent<ui::HorizontalLayoutGroup>()->GetSpacing(), 7.0f);
+  EXPECT_EQ(copy.FindChild("Caption")->GetComponent<ui::TextLabel>()->GetText(), "Build");
   EXPECT_FALSE(copy.FindChild("Badge")->ActiveSelf());
-  EXPECT_EQ(ui::RectOf(copy).sizeDelta, (Vector2{120, 50}));
+  EXPECT_EQ(ui::RectOf(copy).GetSizeDelta(), (Vector2{120, 50}));
 
   input.Tap(copy);
   EXPECT_EQ(clicks, 0);

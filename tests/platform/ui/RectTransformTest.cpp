@@ -58,11 +58,11 @@ TEST_F(RectTransformTest, WorldRectFollowsAnchorsPivotAndSize) {
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);
     ui::RectTransform& rect = ui::RectOf(Node(parent, c.name));
-    rect.anchorMin = c.anchorMin;
-    rect.anchorMax = c.anchorMax;
-    rect.pivot = c.pivot;
-    rect.anchoredPosition = c.anchoredPosition;
-    rect.sizeDelta = c.sizeDelta;
+    rect.SetAnchorMin(c.anchorMin);
+    rect.SetAnchorMax(c.anchorMax);
+    rect.SetPivot(c.pivot);
+    rect.SetAnchoredPosition(c.anchoredPosition);
+    rect.SetSizeDelta(c.sizeDelta);
     ui.RunLayout();
     const auto corners = rect.GetWorldCorners();
     EXPECT_NEAR(corners[0].x, c.xMin, 1e-3f);
@@ -88,8 +88,8 @@ TEST_F(RectTransformTest, ScreenPointsRoundTripThroughLocalSpaceUnderCanvasScali
   SetScreen(1080, 2340);
   engine::GameObject& panel = Node(canvasObject, "Panel", {30, -50}, {200, 120});
   ui::RectTransform& rect = ui::RectOf(panel);
-  rect.localRotation = 30.0f;
-  rect.localScale = {1.5f, 0.5f};
+  rect.SetLocalRotation(30.0f);
+  rect.SetLocalScale({1.5f, 0.5f});
   ui.RunLayout();
   EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 3.0f);
   EXPECT_NEAR(ui::RectOf(canvasObject).GetSize().y, 780.0f, 1e-3f);
@@ -112,7 +112,7 @@ TEST_F(RectTransformTest, ScreenPointsRoundTripThroughLocalSpaceUnderCanvasScali
 
 TEST_F(RectTransformTest, ConversionFailsForAZeroScaledRectangle) {
   ui::RectTransform& rect = ui::RectOf(Node(canvasObject, "Flat"));
-  rect.localScale = {0, 1};
+  rect.SetLocalScale({0, 1});
   ui.RunLayout();
   EXPECT_FALSE(
       ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {180, 320}, nullptr));
@@ -121,16 +121,17 @@ TEST_F(RectTransformTest, ConversionFailsForAZeroScaledRectangle) {
 
 TEST_F(RectTransformTest, LocalAndWorldPositionSettersMoveThePivotThere) {
   ui::RectTransform& parent = ui::RectOf(Node(canvasObject, "Parent", {50, 0}, {200, 200}));
-  parent.localScale = {2, 2};
+  parent.SetLocalScale({2, 2});
   ui::RectTransform& child = ui::RectOf(Node(parent.GetGameObject(), "Child"));
-  child.anchorMin = child.anchorMax = {0, 0};
+  child.SetAnchors({0, 0});
   ui.RunLayout();
   child.SetWorldPosition({100, 100});
   EXPECT_NEAR(child.GetWorldPosition().x, 100.0f, 1e-3f);
   EXPECT_NEAR(child.GetWorldPosition().y, 100.0f, 1e-3f);
   child.SetLocalPosition({0, 0});
-  EXPECT_NEAR(child.anchoredPosition.x, 100.0f, 1e-3f);  // the parent's centre, from its corner
-  EXPECT_NEAR(child.anchoredPosition.y, 100.0f, 1e-3f);
+  EXPECT_NEAR(child.GetAnchoredPosition().x, 100.0f,
+              1e-3f);  // the parent's centre, from its corner
+  EXPECT_NEAR(child.GetAnchoredPosition().y, 100.0f, 1e-3f);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ class ScrollAndListTest : public uitest::UiFixture {
     T& scroll = view.AddComponent<T>();
     engine::GameObject& content = Node(view, "Content");
     ui::RectTransform& rect = ui::RectOf(content);
-    rect.anchorMin = {0, 1};
-    rect.anchorMax = {1, 1};
-    rect.pivot = {0.5f, 1};
-    rect.sizeDelta = {0, contentHeight};
+    rect.SetAnchorMin({0, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, contentHeight});
     scroll.content = &rect;
     scroll.horizontal = false;
     return scroll;
@@ -40,19 +40,19 @@ TEST_F(ScrollAndListTest, DragMovesTheContentWithTheFingerAndInertiaCarriesItOn)
   // 100 px up in 100 ms: the content follows the finger from where the drag began (10 px in,
   // at the threshold), then coasts for the release frame.
   input.DragAlong({{180, 300}, {180, 400}}, 100);
-  const float released = content.anchoredPosition.y;
+  const float released = content.GetAnchoredPosition().y;
   EXPECT_GT(released, 90.0f);
   EXPECT_LT(released, 100.0f);
   EXPECT_GT(scroll.GetVelocity().y, 500.0f);
 
   runtime.Step(200);
-  const float coasting = content.anchoredPosition.y;
+  const float coasting = content.GetAnchoredPosition().y;
   EXPECT_GT(coasting, released + 50.0f);
   runtime.Step(3000);
   EXPECT_EQ(scroll.GetVelocity().y, 0.0f);  // it decelerates to rest
-  const float rest = content.anchoredPosition.y;
+  const float rest = content.GetAnchoredPosition().y;
   runtime.Step(500);
-  EXPECT_EQ(content.anchoredPosition.y, rest);
+  EXPECT_EQ(content.GetAnchoredPosition().y, rest);
   EXPECT_LT(rest, 1600.0f);  // and stays inside the content
 }
 
@@ -63,22 +63,22 @@ TEST_F(ScrollAndListTest, ElasticEdgeStretchesLessThanTheDragAndSettlesBack) {
   scroll.onValueChanged.Add([&](Vector2 p) { positions.push_back(p); });
   // Pull down past the top by 200 px.
   input.DragAlong({{180, 400}, {180, 200}}, 100);
-  const float pulled = scroll.content->anchoredPosition.y;
+  const float pulled = scroll.content->GetAnchoredPosition().y;
   EXPECT_LT(pulled, -20.0f);
   EXPECT_GT(pulled, -190.0f);  // rubber-banded, not following the finger
   runtime.Step(1000);
-  EXPECT_NEAR(scroll.content->anchoredPosition.y, 0.0f, 0.5f);
+  EXPECT_NEAR(scroll.content->GetAnchoredPosition().y, 0.0f, 0.5f);
   EXPECT_NEAR(scroll.GetVerticalNormalizedPosition(), 1.0f, 1e-3f);  // 1 is the top
   EXPECT_FALSE(positions.empty());
 
   scroll.SetVerticalNormalizedPosition(0.0f);
-  EXPECT_NEAR(scroll.content->anchoredPosition.y, 600.0f, 1e-3f);
+  EXPECT_NEAR(scroll.content->GetAnchoredPosition().y, 600.0f, 1e-3f);
 }
 
 TEST_F(ScrollAndListTest, DragGoesOnWhenTheEventCameraIsDestroyedWhileThePointerIsDown) {
   engine::GameObject& cameraObject = scene.CreateGameObject("UICamera");
-  canvas.renderMode = ui::RenderMode::ScreenSpaceCamera;
-  canvas.worldCamera = &cameraObject.AddComponent<ui::Camera>();
+  canvas.SetRenderMode(ui::RenderMode::ScreenSpaceCamera);
+  canvas.SetWorldCamera(&cameraObject.AddComponent<ui::Camera>());
   auto& scroll = MakeScroll<ui::ScrollRect>(2000);
   scroll.inertia = false;
   runtime.StepFrames(1);  // drawn, so the press finds the view
@@ -91,7 +91,7 @@ TEST_F(ScrollAndListTest, DragGoesOnWhenTheEventCameraIsDestroyedWhileThePointer
   runtime.StepFrames(1);
   ui.Events().QueuePointerMove(ui::TestInput::kPointerId, {180, 400});
   runtime.StepFrames(1);
-  EXPECT_NEAR(scroll.content->anchoredPosition.y, 50.0f, 1e-3f);
+  EXPECT_NEAR(scroll.content->GetAnchoredPosition().y, 50.0f, 1e-3f);
   input.Release();
 }
 
@@ -99,14 +99,14 @@ TEST_F(ScrollAndListTest, RecyclingListCreatesOnlyVisibleRowsAndReusesThemWhileS
   auto& list = MakeScroll<ui::RecyclingListView>(0);
   list.RegisterTemplate(engine::Prefab("Row", [](engine::GameObject& root) {
     ui::RectTransform& rect = ui::RectOf(root);
-    rect.sizeDelta = {300, 50};
+    rect.SetSizeDelta({300, 50});
     ui::CreateUiObject(root, "Label").AddComponent<ui::TextLabel>();
   }));
   std::set<int> asked;
   list.InitListView(10000, [&](ui::RecyclingListView& view, int index) {
     asked.insert(index);
     engine::GameObject* row = view.NewListViewItem("Row");
-    row->FindChild("Label")->GetComponent<ui::TextLabel>()->text = "Row " + std::to_string(index);
+    row->FindChild("Label")->GetComponent<ui::TextLabel>()->SetText("Row " + std::to_string(index));
     return row;
   });
   runtime.StepFrames(1);
@@ -122,8 +122,8 @@ TEST_F(ScrollAndListTest, RecyclingListCreatesOnlyVisibleRowsAndReusesThemWhileS
     input.DragAlong({{180, 200}, {180, 500}}, 100);
   runtime.Step(2000);
   EXPECT_LE(list.CreatedItemCount(), 10);
-  EXPECT_GT(list.content->anchoredPosition.y, 1000.0f);
-  const int firstShown = static_cast<int>(list.content->anchoredPosition.y / 50.0f);
+  EXPECT_GT(list.content->GetAnchoredPosition().y, 1000.0f);
+  const int firstShown = static_cast<int>(list.content->GetAnchoredPosition().y / 50.0f);
   ASSERT_NE(list.GetShownItemByIndex(firstShown), nullptr);
   EXPECT_EQ(list.GetShownItemByIndex(0), nullptr);
   EXPECT_GT(asked.size(), 20u);
@@ -140,7 +140,7 @@ TEST_F(ScrollAndListTest, RecyclingListCreatesOnlyVisibleRowsAndReusesThemWhileS
   list.SetListItemCount(3, true);
   runtime.StepFrames(1);
   EXPECT_EQ(list.ShownItemCount(), 3);
-  EXPECT_EQ(list.content->anchoredPosition.y, 0.0f);
+  EXPECT_EQ(list.content->GetAnchoredPosition().y, 0.0f);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ class TemplateTest : public uitest::UiFixture {
         .Field("note", &Wiring::note);
     saved = ui::TemplateBindings::Current();
     ui::TemplateBindings::Current().sprite = [](ui::Image& image, const std::string& address) {
-      image.sprite = render::Sprite::CreateBlank(address, 8, 8);
+      image.SetSprite(render::Sprite::CreateBlank(address, 8, 8));
     };
     ui::TemplateBindings::Current().text = [](ui::TextLabel& label, const std::string& key) {
       label.SetText("<" + key + ">");
@@ -172,17 +172,17 @@ void BuildEveryKindInCode(engine::GameObject& root, const engine::Prefab& row) {
   using ui::RectOf;
   RectOf(root).Stretch();
   auto& canvas = root.AddComponent<ui::Canvas>();
-  canvas.sortingOrder = 3;
-  canvas.matchWidthOrHeight = 1;
-  canvas.renderMode = ui::RenderMode::ScreenSpaceCamera;
+  canvas.SetSortingOrder(3);
+  canvas.SetMatchWidthOrHeight(1);
+  canvas.SetRenderMode(ui::RenderMode::ScreenSpaceCamera);
   auto& camera = root.AddComponent<ui::Camera>();
   camera.zoom = 2;
   camera.offset = {1, 2};
-  canvas.worldCamera = &camera;
+  canvas.SetWorldCamera(&camera);
   auto& group = root.AddComponent<ui::CanvasGroup>();
   group.SetAlpha(0.5f);
-  group.interactable = false;
-  group.blocksRaycasts = false;
+  group.SetInteractable(false);
+  group.SetBlocksRaycasts(false);
   auto controller = std::make_shared<ui::AnimatorController>();
   controller->AddState({"Open", 0.25f, false, {}, ""});
   controller->AddState({"Idle", 2.0f, true, {}, ""});
@@ -197,57 +197,57 @@ void BuildEveryKindInCode(engine::GameObject& root, const engine::Prefab& row) {
 
   engine::GameObject& panel = CreateUiObject(root, "Panel");
   ui::RectTransform& panelRect = RectOf(panel);
-  panelRect.anchorMin = {0, 0};
-  panelRect.anchorMax = {1, 0.5f};
-  panelRect.pivot = {0, 1};
-  panelRect.anchoredPosition = {4, -6};
-  panelRect.sizeDelta = {-8, 20};
-  panelRect.localScale = {1.5f, 0.5f};
-  panelRect.localRotation = 30;
+  panelRect.SetAnchorMin({0, 0});
+  panelRect.SetAnchorMax({1, 0.5f});
+  panelRect.SetPivot({0, 1});
+  panelRect.SetAnchoredPosition({4, -6});
+  panelRect.SetSizeDelta({-8, 20});
+  panelRect.SetLocalScale({1.5f, 0.5f});
+  panelRect.SetLocalRotation(30);
   auto& panelImage = panel.AddComponent<ui::Image>();
-  panelImage.sprite = render::Sprite::CreateBlank("panel_bg", 8, 8);
-  panelImage.color = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0xCC / 255.0f};
-  panelImage.type = ui::ImageType::Filled;
-  panelImage.fillMethod = ui::FillMethod::Vertical;
+  panelImage.SetSprite(render::Sprite::CreateBlank("panel_bg", 8, 8));
+  panelImage.SetColor({0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0xCC / 255.0f});
+  panelImage.SetType(ui::ImageType::Filled);
+  panelImage.SetFillMethod(ui::FillMethod::Vertical);
   panelImage.SetFillAmount(0.25f);
-  panelImage.fillOrigin = 2;
-  panelImage.fillClockwise = false;
-  panelImage.preserveAspect = true;
-  panelImage.pixelsPerUnitMultiplier = 2;
-  panel.AddComponent<ui::Mask>().showMaskGraphic = false;
+  panelImage.SetFillOrigin(2);
+  panelImage.SetFillClockwise(false);
+  panelImage.SetPreserveAspect(true);
+  panelImage.SetPixelsPerUnitMultiplier(2);
+  panel.AddComponent<ui::Mask>().SetShowMaskGraphic(false);
   auto& column = panel.AddComponent<ui::VerticalLayoutGroup>();
-  column.padding = {1, 2, 3, 4};
-  column.childAlignment = ui::TextAnchor::Center;
-  column.spacing = 5;
-  column.childControlWidth = true;
-  column.childForceExpandHeight = false;
-  panel.AddComponent<ui::ContentSizeFitter>().verticalFit =
-      ui::ContentSizeFitter::FitMode::PreferredSize;
+  column.SetPadding({1, 2, 3, 4});
+  column.SetChildAlignment(ui::TextAnchor::Center);
+  column.SetSpacing(5);
+  column.SetChildControlWidth(true);
+  column.SetChildForceExpandHeight(false);
+  panel.AddComponent<ui::ContentSizeFitter>().SetVerticalFit(
+      ui::ContentSizeFitter::FitMode::PreferredSize);
 
   engine::GameObject& title = CreateUiObject(panel, "Title");
-  RectOf(title).sizeDelta = {300, 40};
+  RectOf(title).SetSizeDelta({300, 40});
   auto& label = title.AddComponent<ui::TextLabel>();
   label.SetText("<^title>");
-  label.fontSize = 30;
-  label.alignment = ui::TextAlignment::TopRight;
-  label.color = {1, 0.5f, 0, 1};
-  label.lineSpacing = 10;
-  label.overflow = ui::TextOverflow::Ellipsis;
-  label.wordWrap = false;
-  label.material = "Outline";
-  label.autoSize = true;
-  label.fontSizeMin = 12;
-  label.fontSizeMax = 40;
-  label.raycastTarget = false;
+  label.SetFontSize(30);
+  label.SetAlignment(ui::TextAlignment::TopRight);
+  label.SetColor({1, 0.5f, 0, 1});
+  label.SetLineSpacing(10);
+  label.SetOverflow(ui::TextOverflow::Ellipsis);
+  label.SetWordWrap(false);
+  label.SetMaterial("Outline");
+  label.SetAutoSize(true);
+  label.SetFontSizeMin(12);
+  label.SetFontSizeMax(40);
+  label.SetRaycastTarget(false);
   auto& element = title.AddComponent<ui::LayoutElement>();
-  element.minHeight = 40;
-  element.preferredWidth = 300;
-  element.flexibleWidth = 1;
+  element.SetMinHeight(40);
+  element.SetPreferredWidth(300);
+  element.SetFlexibleWidth(1);
 
   engine::GameObject& buttons = CreateUiObject(panel, "Buttons");
   auto& rowLayout = buttons.AddComponent<ui::HorizontalLayoutGroup>();
-  rowLayout.padding = {6, 6, 6, 6};
-  rowLayout.spacing = 8;
+  rowLayout.SetPadding({6, 6, 6, 6});
+  rowLayout.SetSpacing(8);
   auto& toggles = buttons.AddComponent<ui::ToggleGroup>();
   toggles.allowSwitchOff = true;
   engine::GameObject& ok = CreateUiObject(buttons, "Ok");
@@ -260,21 +260,21 @@ void BuildEveryKindInCode(engine::GameObject& root, const engine::Prefab& row) {
   auto& toggle = check.AddComponent<ui::Toggle>();
   toggle.SetIsOnWithoutNotify(true);
   engine::GameObject& mark = CreateUiObject(check, "Mark");
-  mark.AddComponent<ui::RawImage>().color = {0, 1, 0, 1};
+  mark.AddComponent<ui::RawImage>().SetColor({0, 1, 0, 1});
   toggle.targetGraphic = &checkImage;
   toggle.graphic = mark.GetComponent<ui::RawImage>();
   toggle.SetGroup(&toggles);
 
   engine::GameObject& grid = CreateUiObject(panel, "Grid");
   auto& cells = grid.AddComponent<ui::GridLayoutGroup>();
-  cells.cellSize = {64, 64};
-  cells.spacing = {2, 3};
-  cells.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
-  cells.constraintCount = 4;
-  cells.childAlignment = ui::TextAnchor::Top;
+  cells.SetCellSize({64, 64});
+  cells.SetSpacing({2, 3});
+  cells.SetConstraint(ui::GridLayoutGroup::Constraint::FixedColumnCount);
+  cells.SetConstraintCount(4);
+  cells.SetChildAlignment(ui::TextAnchor::Top);
   engine::GameObject& first = CreateUiObject(grid, "First");
   row.Build(first);
-  RectOf(first).anchoredPosition = {0, -5};
+  RectOf(first).SetAnchoredPosition({0, -5});
   first.SetActive(false);
   grid.SetActive(false);
 
@@ -315,9 +315,9 @@ void BuildEveryKindInCode(engine::GameObject& root, const engine::Prefab& row) {
 
   engine::GameObject& list = CreateUiObject(panel, "List");
   auto& listView = list.AddComponent<ui::RecyclingListView>();
-  listView.spacing = 4;
-  listView.paddingStart = 2;
-  listView.paddingEnd = 3;
+  listView.SetSpacing(4);
+  listView.SetPaddingStart(2);
+  listView.SetPaddingEnd(3);
   listView.content = &RectOf(CreateUiObject(list, "Content"));
   listView.RegisterTemplate(row);
 
@@ -361,10 +361,10 @@ TEST_F(TemplateTest, AnimatorStatesPoseTheCanvasGroup) {
   auto* group = page.GetComponent<ui::CanvasGroup>();
   EXPECT_GT(group->GetAlpha(), 0.2f);
   EXPECT_LT(group->GetAlpha(), 0.8f);
-  EXPECT_LT(ui::RectOf(page).localScale.x, 1.0f);
+  EXPECT_LT(ui::RectOf(page).GetLocalScale().x, 1.0f);
   runtime.Step(500);
   EXPECT_FLOAT_EQ(group->GetAlpha(), 1.0f);
-  EXPECT_FLOAT_EQ(ui::RectOf(page).localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(ui::RectOf(page).GetLocalScale().x, 1.0f);
 }
 
 TEST_F(TemplateTest, InstancesAreIndependentAndReferencesStayInsideTheirInstance) {
@@ -489,10 +489,10 @@ TEST_F(TemplateTest, ANestingNodeOverridesTheNestedRootsRectAndComponents) {
   engine::GameObject& row = *page.FindChild("A");
   auto* label = row.GetComponent<ui::TextLabel>();
   EXPECT_EQ(label->GetText(), "row");
-  EXPECT_EQ(label->fontSize, 20.0f);
+  EXPECT_EQ(label->GetFontSize(), 20.0f);
   EXPECT_EQ(row.ComponentCount(), 3u);  // its rect, the nested text and the added image
-  EXPECT_EQ(ui::RectOf(row).sizeDelta, (ui::Vector2{200, 30}));
-  EXPECT_EQ(ui::RectOf(row).anchoredPosition, (ui::Vector2{5, 6}));
+  EXPECT_EQ(ui::RectOf(row).GetSizeDelta(), (ui::Vector2{200, 30}));
+  EXPECT_EQ(ui::RectOf(row).GetAnchoredPosition(), (ui::Vector2{5, 6}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class UiFixture : public ::testing::Test {
   engine::GameObject& MakeCanvas(const std::string& name, int order) {
     engine::GameObject& object = scene.CreateGameObject(name);
     ui::RectOf(object);
-    object.AddComponent<ui::Canvas>().sortingOrder = order;
+    object.AddComponent<ui::Canvas>().SetSortingOrder(order);
     return object;
   }
 
@@ -38,8 +38,8 @@ class UiFixture : public ::testing::Test {
                                   ui::Vector2 position = {}, ui::Vector2 size = {100, 100}) {
     engine::GameObject& object = ui::CreateUiObject(parent, name);
     ui::RectTransform& rect = ui::RectOf(object);
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
     return object;
   }
 

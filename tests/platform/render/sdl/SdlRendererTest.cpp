@@ -247,18 +247,18 @@ class DialogSceneTest : public ::testing::Test {
                            Vector2 size) {
     engine::GameObject& object = ui::CreateUiObject(parent, name);
     ui::RectTransform& rect = ui::RectOf(object);
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
     return object;
   }
 
   ui::TextLabel& Label(engine::GameObject& parent, const std::string& text, Vector2 position,
                        Vector2 size, float fontSize) {
     auto& label = Node(parent, "Label", position, size).AddComponent<ui::TextLabel>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = render::TextAlignment::Center;
-    label.color = Color::Black();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    label.SetAlignment(render::TextAlignment::Center);
+    label.SetColor(Color::Black());
     return label;
   }
 
@@ -268,22 +268,22 @@ class DialogSceneTest : public ::testing::Test {
     root.AddComponent<ui::Canvas>();
     engine::GameObject& backdrop = ui::CreateUiObject(root, "Backdrop");
     ui::RectOf(backdrop).Stretch();
-    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.6f};
+    backdrop.AddComponent<ui::Image>().SetColor({0, 0, 0, 0.6f});
     engine::GameObject& panel = Node(root, "Panel", {0, 0}, {300, 260});
-    panel.AddComponent<ui::Image>().color = {0.95f, 0.93f, 0.88f, 1};
-    panel.AddComponent<ui::CanvasGroup>().alpha = 0.9f;
+    panel.AddComponent<ui::Image>().SetColor({0.95f, 0.93f, 0.88f, 1});
+    panel.AddComponent<ui::CanvasGroup>().SetAlpha(0.9f);
     Label(panel, "Daily reward", {0, 100}, {280, 40}, 26);
     Label(panel, "ログインボーナスを受け取りました！ Come back tomorrow.", {0, 30}, {260, 80}, 18);
     engine::GameObject& list = Node(panel, "List", {0, -40}, {260, 50});
-    list.AddComponent<ui::Image>().color = {0.8f, 0.8f, 0.8f, 1};
+    list.AddComponent<ui::Image>().SetColor({0.8f, 0.8f, 0.8f, 1});
     list.AddComponent<ui::Mask>();
     auto& item = Node(list, "Coin", {-100, 0}, {80, 80}).AddComponent<ui::Image>();
-    item.sprite = render::Sprite::CreateBlank("rewards/coin", 80, 80);
+    item.SetSprite(render::Sprite::CreateBlank("rewards/coin", 80, 80));
     engine::GameObject& button = Node(panel, "OK", {0, -100}, {140, 44});
     auto& buttonImage = button.AddComponent<ui::Image>();
-    buttonImage.sprite = render::Sprite::CreateBlank("ui/button_green", 140, 44);
-    buttonImage.type = render::ImageType::Sliced;
-    Label(button, "OK", {0, 0}, {140, 44}, 22).color = Color::White();
+    buttonImage.SetSprite(render::Sprite::CreateBlank("ui/button_green", 140, 44));
+    buttonImage.SetType(render::ImageType::Sliced);
+    Label(button, "OK", {0, 0}, {140, 44}, 22).SetColor(Color::White());
   }
 
   engine::TestRuntime runtime;
