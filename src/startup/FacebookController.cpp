@@ -132,39 +132,37 @@ void FacebookController::ShowLoginPage() {
         services::errors::kNotConfigured, "No social network in this run."));
     return;
   }
-  engine::Ref<FacebookController> self(this);
-  auto answer = [self](services::Outcome<services::SocialAccessToken> outcome) {
-    if (self)
-      self->OnLoginResult(outcome);
-  };
+  const services::Completion<services::SocialAccessToken> answer{
+      this,
+      [this](services::Outcome<services::SocialAccessToken> outcome) { OnLoginResult(outcome); }};
   if (std::optional<std::string> unattended = social->UnattendedUserId()) {
     social->LogInAs(*unattended, ReadPermissions(), answer);
     return;
   }
-  social->TestUsers([self, answer](services::Outcome<std::vector<services::SocialTestUser>> users) {
-    if (!self)
-      return;
-    UIModule* pages = GameCore::UI();
-    engine::GameObject* group =
-        pages && pages->Component() ? pages->Component()->UIParentTransform() : nullptr;
-    engine::GameObject* canvas = group ? group->GetParent() : nullptr;
-    if (!users.IsSucceeded() || canvas == nullptr) {
-      answer(users.IsCancelled() ? services::Outcome<services::SocialAccessToken>::Cancelled()
-             : users.IsFaulted()
-                 ? services::Outcome<services::SocialAccessToken>::Faulted(users.Error())
-                 : services::Outcome<services::SocialAccessToken>::Faulted(
-                       services::errors::kNotConfigured, "No screen for the login page."));
-      return;
-    }
-    SocialLoginChooser::Open(*canvas, users.Value(), [answer](std::optional<std::string> userId) {
-      services::SocialNetwork* network = Social();
-      if (!userId || network == nullptr) {
-        answer(services::Outcome<services::SocialAccessToken>::Cancelled());
-        return;
-      }
-      network->LogInAs(*userId, ReadPermissions(), answer);
-    });
-  });
+  social->TestUsers(
+      {this, [answer](services::Outcome<std::vector<services::SocialTestUser>> users) {
+         UIModule* pages = GameCore::UI();
+         engine::GameObject* group =
+             pages && pages->Component() ? pages->Component()->UIParentTransform() : nullptr;
+         engine::GameObject* canvas = group ? group->GetParent() : nullptr;
+         if (!users.IsSucceeded() || canvas == nullptr) {
+           answer(users.IsCancelled() ? services::Outcome<services::SocialAccessToken>::Cancelled()
+                  : users.IsFaulted()
+                      ? services::Outcome<services::SocialAccessToken>::Faulted(users.Error())
+                      : services::Outcome<services::SocialAccessToken>::Faulted(
+                            services::errors::kNotConfigured, "No screen for the login page."));
+           return;
+         }
+         SocialLoginChooser::Open(
+             *canvas, users.Value(), [answer](std::optional<std::string> userId) {
+               services::SocialNetwork* network = Social();
+               if (!userId || network == nullptr) {
+                 answer(services::Outcome<services::SocialAccessToken>::Cancelled());
+                 return;
+               }
+               network->LogInAs(*userId, ReadPermissions(), answer);
+             });
+       }});
 }
 
 void FacebookController::OnLoginResult(
@@ -200,12 +198,11 @@ void FacebookController::CredentialStep(const std::string& accessToken) {
   }
   const services::SocialCredential credential{accessToken};
   if (identity->CurrentAccount()) {
-    engine::Ref<FacebookController> self(this);
     identity->LinkWithCredential(
-        credential, [self, credential](services::Outcome<services::IdentityAccount> outcome) {
-          if (self)
-            self->OnLink(credential, outcome);
-        });
+        credential,
+        {this, [this, credential](services::Outcome<services::IdentityAccount> outcome) {
+           OnLink(credential, outcome);
+         }});
     return;
   }
   SignInWithCredential(credential, SignInVariant::New);
@@ -244,12 +241,10 @@ void FacebookController::OnLink(const services::SocialCredential& credential,
 
 void FacebookController::SignInWithCredential(const services::SocialCredential& credential,
                                               SignInVariant variant) {
-  engine::Ref<FacebookController> self(this);
   Identity()->SignInWithCredential(
-      credential, [self, variant](services::Outcome<services::IdentityAccount> outcome) {
-        if (self)
-          self->OnSignIn(variant, outcome);
-      });
+      credential, {this, [this, variant](services::Outcome<services::IdentityAccount> outcome) {
+                     OnSignIn(variant, outcome);
+                   }});
 }
 
 void FacebookController::OnSignIn(SignInVariant variant,
@@ -296,12 +291,11 @@ void FacebookController::QueryProfile(const std::string& query) {
   services::SocialNetwork* social = Social();
   if (social == nullptr)
     return;
-  engine::Ref<FacebookController> self(this);
   const uint64_t attempt = m_attempt;
-  social->GraphGet(query, [self, attempt](services::Outcome<std::string> outcome) {
-    if (self && self->Current(attempt))
-      self->OnProfile(outcome);
-  });
+  social->GraphGet(query, {this, [this, attempt](services::Outcome<std::string> outcome) {
+                             if (Current(attempt))
+                               OnProfile(outcome);
+                           }});
 }
 
 std::optional<std::string> FacebookController::DisplayNameOf(
@@ -344,12 +338,12 @@ void FacebookController::DownloadPicture() {
     GiveUpWithConnectionError();
     return;
   }
-  engine::Ref<FacebookController> self(this);
   const uint64_t attempt = m_attempt;
-  social->DownloadPicture(*fbId, "large", [self, attempt](services::Outcome<net::DecodedImage> o) {
-    if (self && self->Current(attempt))
-      self->OnPicture(o);
-  });
+  social->DownloadPicture(*fbId, "large",
+                          {this, [this, attempt](services::Outcome<net::DecodedImage> o) {
+                             if (Current(attempt))
+                               OnPicture(o);
+                           }});
 }
 
 void FacebookController::OnPicture(const services::Outcome<net::DecodedImage>& outcome) {

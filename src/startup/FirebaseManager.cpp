@@ -98,11 +98,9 @@ void FirebaseManager::Init() {
     return;
   }
   UseTokenForRequests();
-  engine::Ref<FirebaseManager> self(this);
-  identity->CheckDependencies([self](services::Outcome<services::DependencyStatus> outcome) {
-    if (self)
-      self->OnDependencyChecked(outcome);
-  });
+  identity->CheckDependencies({this, [this](services::Outcome<services::DependencyStatus> outcome) {
+                                 OnDependencyChecked(outcome);
+                               }});
 }
 
 void FirebaseManager::OnDependencyChecked(
@@ -157,11 +155,9 @@ void FirebaseManager::AnonymouslyLogin() {
     FinishSignIn(this, account->createdAtMs, "07_[Guest]_01_[b]_Logged_In", {}).Forget(*this);
     return;
   }
-  engine::Ref<FirebaseManager> self(this);
-  identity->SignInAnonymously([self](services::Outcome<services::IdentityAccount> outcome) {
-    if (self)
-      self->OnAnonymousSignIn(outcome);
-  });
+  identity->SignInAnonymously({this, [this](services::Outcome<services::IdentityAccount> outcome) {
+                                 OnAnonymousSignIn(outcome);
+                               }});
 }
 
 void FirebaseManager::OnAnonymousSignIn(
@@ -197,12 +193,10 @@ void FirebaseManager::SignUpWithEmail(EmailLoginResult result, const std::string
           false);
     return;
   }
-  engine::Ref<FirebaseManager> self(this);
   identity->CreateUserWithEmail(
-      email, password, [self, result](services::Outcome<services::IdentityAccount> outcome) {
-        if (self)
-          self->OnEmailSignUp(result, outcome);
-      });
+      email, password, {this, [this, result](services::Outcome<services::IdentityAccount> outcome) {
+                          OnEmailSignUp(result, outcome);
+                        }});
 }
 
 void FirebaseManager::OnEmailSignUp(const EmailLoginResult& result,
@@ -237,12 +231,10 @@ void FirebaseManager::SignInWithEmail(EmailLoginResult result, const std::string
           false);
     return;
   }
-  engine::Ref<FirebaseManager> self(this);
-  identity->SignInWithEmail(email, password,
-                            [self, result](services::Outcome<services::IdentityAccount> outcome) {
-                              if (self)
-                                self->OnEmailSignIn(result, outcome);
-                            });
+  identity->SignInWithEmail(
+      email, password, {this, [this, result](services::Outcome<services::IdentityAccount> outcome) {
+                          OnEmailSignIn(result, outcome);
+                        }});
 }
 
 void FirebaseManager::OnEmailSignIn(const EmailLoginResult& result,
@@ -305,12 +297,10 @@ void FirebaseManager::GetToken() {
 
 void FirebaseManager::GetToken(services::IdentityService& auth) {
   m_isGetToken = false;
-  engine::Ref<FirebaseManager> self(this);
   services::IdentityService* handle = &auth;
-  auth.GetIdToken(true, [self, handle](services::Outcome<std::string> outcome) {
-    if (self)
-      self->OnToken(*handle, outcome);
-  });
+  auth.GetIdToken(true, {this, [this, handle](services::Outcome<std::string> outcome) {
+                           OnToken(*handle, outcome);
+                         }});
 }
 
 void FirebaseManager::OnToken(services::IdentityService& auth,
@@ -321,12 +311,8 @@ void FirebaseManager::OnToken(services::IdentityService& auth,
     engine::Log::Warning(
         "[FirebaseManager] token request " +
         (outcome.IsFaulted() ? "failed: " + outcome.Error().code : std::string("was cancelled")));
-    engine::Ref<FirebaseManager> self(this);
     services::IdentityService* handle = &auth;
-    ShowConnectionError([self, handle] {
-      if (self)
-        self->GetToken(*handle);
-    });
+    ShowConnectionError(engine::Owner(this).Bind([this, handle] { GetToken(*handle); }));
     return;
   }
   m_tokenId = outcome.Value();
@@ -415,11 +401,7 @@ void FirebaseManager::FetchComplete() {
   services::RemoteConfig* config = services::HostedServices::Current().remoteConfig.get();
   switch (config->LastStatus()) {
     case services::LastFetchStatus::Success: {
-      engine::Ref<FirebaseManager> self(this);
-      config->Activate([self](services::Outcome<bool>) {
-        if (self)
-          self->StoreFetchedValues();
-      });
+      config->Activate({this, [this](services::Outcome<bool>) { StoreFetchedValues(); }});
       return;
     }
     case services::LastFetchStatus::Pending:

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/TestRuntime.h"
 #include "platform/services/FakeIdentity.h"
 #include "platform/services/FakeRemoteConfig.h"
 #include "platform/services/FakeShortLinks.h"
 #include "platform/services/HostedServices.h"
 #include "platform/services/LaunchRequest.h"
+#include "tests/platform/engine/DoomedOwners.h"
 
 // The test doubles behave like the services they stand for, so the game's tests can rely on them.
 namespace services {
@@ -53,6 +55,28 @@ TEST(FakeIdentityTest, LinkingFollowsTheServiceRules) {
   ASSERT_TRUE(linked.outcome->IsSucceeded());
   EXPECT_EQ(linked.outcome->Value().uid, guest.outcome->Value().uid);
   EXPECT_EQ(linked.outcome->Value().socialId, "222");
+}
+
+TEST(FakeIdentityTest, AnswersForAnOwnerGoneBeforeTheyArriveRunNothing) {
+  engine::TestRuntime runtime;
+  enginetest::DoomedOwners owners(runtime);
+  engine::MainThreadQueue queue;
+  FakeIdentity identity(queue);
+  int ran = 0;
+  for (const enginetest::OwnerKind kind : enginetest::kOwnerKinds) {
+    const auto doomed = owners.Make(kind);
+    identity.SignInAnonymously(
+        {doomed.owner, [&ran, calls = doomed.calls](const Outcome<IdentityAccount>&) {
+           ++ran;
+           ++*calls;
+         }});
+  }
+  Answer<IdentityAccount> kept;
+  identity.SignInAnonymously(kept.Done());
+  owners.KillAll();
+  queue.Drain();
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(kept.outcome);
 }
 
 TEST(FakeIdentityTest, ScriptFailsCancelsAndHoldsCalls) {
