@@ -1,12 +1,9 @@
 #include "src/tutorial/TutorialManager.h"
 
 #include "src/network/PlayerDataController.h"
+#include "src/tutorial/TutorialType.h"
 
 namespace game {
-
-namespace {
-constexpr int32_t kTutorialCompleted = 4;
-}
 
 engine::Ref<TutorialManager> TutorialManager::s_instance;
 
@@ -16,7 +13,7 @@ bool TutorialManager::IsInTutorial() {
 }
 
 bool TutorialManager::HasTutorialCheck() const {
-  return PlayerDataController::TutorialProgress() < kTutorialCompleted;
+  return PlayerDataController::TutorialProgress() < static_cast<int32_t>(TutorialType::Completed);
 }
 
 // Set with no check for an earlier manager: the latest one is the play scene's.

@@ -5,8 +5,8 @@
 
 namespace game {
 
-// The play scene's tutorial manager. For now only what the profile and the balance managers
-// read of it: whether the scripted tutorial runs and whether it is still due.
+// The play scene's tutorial manager: whether the scripted tutorial runs and whether it is
+// still due. Many parts of the main screen read both; running the tutorial is its own job.
 class TutorialManager : public engine::Component {
  public:
   // The latest live instance, or nullptr (outside the play scene).
