@@ -66,6 +66,11 @@ const std::string* KeyOf(const std::any& userData) {
 
 }  // namespace
 
+std::shared_ptr<const render::Sprite> SpriteLoader::SpriteFromPicture(
+    const std::string& name, const net::DecodedImage& image) {
+  return SpriteFromImage(name, image);
+}
+
 SpriteLoader::SpriteLoader() : SpriteLoader(nullptr, nullptr) {}
 
 SpriteLoader::SpriteLoader(ResourceManager* resources, NetworkModule* network)

@@ -46,6 +46,11 @@ class SpriteLoader {
   // allowed; anything else gets the fallback sprite. Other players choose these texts.
   void LoadPortrait(const std::string& portrait, SpriteCallBack callback);
 
+  // A decoded picture as a sprite (the player's own social-network picture); nullptr when
+  // the pixels do not fill its size.
+  static std::shared_ptr<const render::Sprite> SpriteFromPicture(const std::string& name,
+                                                                 const net::DecodedImage& image);
+
   bool IsCached(const std::string& key) const { return m_loadedSprites.count(key) > 0; }
   bool IsLoading(const std::string& key) const;
 

@@ -19,7 +19,13 @@
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/OptionsPopup.h"
 #include "src/framework/ui/PageText.h"
+#include "src/slot/NavTabButton.h"
 #include "src/slot/RewardItem.h"
+#include "src/slot/SwipeHandler.h"
+#include "src/slot/TabButton.h"
+#include "src/slot/TabButtonGroup.h"
+#include "src/slot/TabPageController.h"
+#include "src/slot/TopUIPanel.h"
 
 namespace game {
 
@@ -35,6 +41,12 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   StyledText::DeclareTemplateKind(registry);
   StringKeyCode::DeclareTemplateKind(registry);
   I18NStyledText::DeclareTemplateKind(registry);
+  TabPageController::DeclareTemplateKind(registry);
+  TabButton::DeclareTemplateKind(registry);
+  NavTabButton::DeclareTemplateKind(registry);
+  TabButtonGroup::DeclareTemplateKind(registry);
+  SwipeHandler::DeclareTemplateKind(registry);
+  TopUIPanel::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
