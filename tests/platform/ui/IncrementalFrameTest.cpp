@@ -119,6 +119,7 @@ enum class Change {
   Text,
   FontSize,
   WordWrapAndAutoSize,
+  LineSpacing,
   Font,
   TextAlignment,
   Sprite,
@@ -131,6 +132,7 @@ enum class Change {
   GroupBlocking,
   MaskShown,
   LayoutSpacingAndPadding,
+  LineGroupSpacing,
   LayoutControl,
   GridCells,
   FitterModes,
@@ -195,6 +197,7 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
       case Change::Text:
       case Change::FontSize:
       case Change::WordWrapAndAutoSize:
+      case Change::LineSpacing:
       case Change::Font:
       case Change::TextAlignment:
         fits = Has<ui::TextLabel>;
@@ -219,18 +222,33 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
         fits = Has<ui::Mask>;
         break;
       case Change::LayoutSpacingAndPadding:
-      case Change::LayoutControl:
-      case Change::GridCells:
         fits = [](const engine::GameObject& node) {
           return Has<ui::LayoutGroup>(node) && node.ChildCount() > 1;
+        };
+        break;
+      case Change::LayoutControl:
+      case Change::LineGroupSpacing:
+        fits = [](const engine::GameObject& node) {
+          return Has<ui::HorizontalOrVerticalLayoutGroup>(node) && node.ChildCount() > 1;
+        };
+        break;
+      case Change::GridCells:
+        fits = [](const engine::GameObject& node) {
+          return Has<ui::GridLayoutGroup>(node) && node.ChildCount() > 1;
         };
         break;
       case Change::FitterModes:
         fits = Has<ui::ContentSizeFitter>;
         break;
       case Change::LayoutElementSizes:
-      case Change::IgnoreLayout:
         fits = Has<ui::LayoutElement>;
+        break;
+      case Change::IgnoreLayout:
+        fits = [](const engine::GameObject& node) {
+          const engine::GameObject* parent = node.GetParent();
+          return Has<ui::LayoutElement>(node) && parent != nullptr &&
+                 Has<ui::LayoutGroup>(*parent) && parent->ChildCount() > 1;
+        };
         break;
       default:
         return LiveNode();
@@ -305,8 +323,8 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
     if (Pick(node.GetComponent<ui::TextLabel>() != nullptr ? 2 : 4) == 0) {
       using Fit = ui::ContentSizeFitter::FitMode;
       auto& fitter = node.AddComponent<ui::ContentSizeFitter>();
-      fitter.SetVerticalFit(Coin() ? Fit::PreferredSize : Fit::Unconstrained);
-      fitter.SetHorizontalFit(Coin() ? Fit::PreferredSize : Fit::MinSize);
+      fitter.SetVerticalFit(Pick(3) != 0 ? Fit::PreferredSize : Fit::Unconstrained);
+      fitter.SetHorizontalFit(Coin() ? Fit::PreferredSize : Fit::Unconstrained);
     }
     if (Pick(3) == 0)
       node.AddComponent<ui::LayoutElement>().SetPreferredHeight(PickOf({-1, 25}));
@@ -413,7 +431,7 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
       case Change::WordWrapAndAutoSize:
         if (label == nullptr)
           break;
-        switch (Pick(5)) {
+        switch (Pick(4)) {
           case 0:
             label->SetWordWrap(Coin());
             break;
@@ -423,12 +441,15 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
           case 2:
             label->SetFontSizeMin(PickOf({6, 10}));
             break;
-          case 3:
+          default:
             label->SetFontSizeMax(PickOf({14, 30}));
             break;
-          default:
-            label->SetLineSpacing(PickOf({0, 20}));
-            break;
+        }
+        break;
+      case Change::LineSpacing:
+        if (label != nullptr) {
+          label->SetText("text long enough to wrap onto lines");
+          label->SetLineSpacing(PickOf({0, 20, 50}));
         }
         break;
       case Change::Font:
@@ -527,6 +548,10 @@ class IncrementalFrameTest : public uitest::UiFixture, public ::testing::WithPar
           else
             group->SetChildAlignment(Coin() ? ui::TextAnchor::Center : ui::TextAnchor::TopLeft);
         }
+        break;
+      case Change::LineGroupSpacing:
+        if (auto* line = node.GetComponent<ui::HorizontalOrVerticalLayoutGroup>())
+          line->SetSpacing(PickOf({0, 5, 12}));
         break;
       case Change::LayoutControl:
         if (auto* group = node.GetComponent<ui::HorizontalOrVerticalLayoutGroup>()) {
@@ -750,7 +775,7 @@ TEST_P(IncrementalFrameTest, ListKeptAcrossRandomChangesEqualsOneBuiltFromNothin
   BuildScene();
   runtime.StepFrames(2);
   constexpr int kKinds = static_cast<int>(Change::kCount);
-  for (int step = 0; step < 800; ++step) {
+  for (int step = 0; step < 1200; ++step) {
     std::string applied;
     // Every kind in turn, then a few at random, across two frames.
     for (int batch = 0; batch < 2; ++batch) {
