@@ -11,14 +11,6 @@ class AnonymousLoginTask : public LoginTask {
  public:
   // Default: FirebaseManager's IsAnonymousLoginReady.
   explicit AnonymousLoginTask(std::function<bool()> isLoginReady = {});
-
- protected:
-  void StartTask() override {}
-  bool OnUpdate() override;
-  CompleteStatusType OnComplete() override { return CompleteStatusType::Continue; }
-
- private:
-  std::function<bool()> m_isLoginReady;
 };
 
 }  // namespace game

@@ -11,14 +11,6 @@ class FacebookLoginTask : public LoginTask {
  public:
   // Default: FacebookController's IsFacebookLoginReady.
   explicit FacebookLoginTask(std::function<bool()> isLoginReady = {});
-
- protected:
-  void StartTask() override {}
-  bool OnUpdate() override;
-  CompleteStatusType OnComplete() override { return CompleteStatusType::Continue; }
-
- private:
-  std::function<bool()> m_isLoginReady;
 };
 
 }  // namespace game
