@@ -263,12 +263,12 @@ void FacebookController::OnSignIn(SignInVariant variant,
   CompleteSignIn(this, false, m_attempt).Forget(*this);
 }
 
-engine::Task<void> FacebookController::CompleteSignIn(engine::Ref<FacebookController> self,
-                                                      bool linked, uint64_t attempt) {
+engine::Task<services::IdentityService*> FacebookController::AwaitToken(
+    engine::Ref<FacebookController> self, uint64_t attempt) {
   FirebaseManager* firebase = FirebaseManager::Instance();
   services::IdentityService* identity = Identity();
   if (firebase == nullptr || identity == nullptr)
-    co_return;
+    co_return nullptr;
   firebase->GetToken(*identity);
   engine::Ref<FirebaseManager> manager(firebase);
   auto tokenArrived = [manager, self, attempt] {
@@ -276,6 +276,14 @@ engine::Task<void> FacebookController::CompleteSignIn(engine::Ref<FacebookContro
   };
   co_await engine::WaitUntil(tokenArrived);
   if (!manager || !self || !self->Current(attempt))
+    co_return nullptr;
+  co_return identity;
+}
+
+engine::Task<void> FacebookController::CompleteSignIn(engine::Ref<FacebookController> self,
+                                                      bool linked, uint64_t attempt) {
+  services::IdentityService* identity = co_await AwaitToken(self, attempt);
+  if (identity == nullptr)
     co_return;
   PlayerDataController::ResetSavedDataOnReLogin();
   if (std::optional<services::IdentityAccount> account = identity->CurrentAccount())
@@ -424,17 +432,8 @@ void FacebookController::AutoLogin() {
 
 engine::Task<void> FacebookController::FinishAutoLogin(engine::Ref<FacebookController> self,
                                                        int64_t createdAtMs, uint64_t attempt) {
-  FirebaseManager* firebase = FirebaseManager::Instance();
-  services::IdentityService* identity = Identity();
-  if (firebase == nullptr || identity == nullptr)
-    co_return;
-  firebase->GetToken(*identity);
-  engine::Ref<FirebaseManager> manager(firebase);
-  auto tokenArrived = [manager, self, attempt] {
-    return !manager || !self || !self->Current(attempt) || manager->isGetToken();
-  };
-  co_await engine::WaitUntil(tokenArrived);
-  if (!manager || !self || !self->Current(attempt))
+  services::IdentityService* identity = co_await AwaitToken(self, attempt);
+  if (identity == nullptr)
     co_return;
   PlayerDataController::SetAccountCreateTime(createdAtMs);
   self->StartReadinessWait();

@@ -76,6 +76,10 @@ class FacebookController : public engine::Component {
   void GiveUpWithConnectionError();
   void StartReadinessWait();
 
+  // Asks for the ID token and waits for it: the identity service once the token is in, or
+  // nullptr when a service is missing or the manager, this controller or the attempt ended.
+  static engine::Task<services::IdentityService*> AwaitToken(engine::Ref<FacebookController> self,
+                                                             uint64_t attempt);
   static engine::Task<void> CompleteSignIn(engine::Ref<FacebookController> self, bool linked,
                                            uint64_t attempt);
   static engine::Task<void> FinishAutoLogin(engine::Ref<FacebookController> self,
