@@ -51,6 +51,26 @@ std::string DescribeError(const services::ServiceError& error) {
   return error.message.empty() ? error.code : error.message;
 }
 
+// How the e-mail dialog names one identity call in its texts.
+struct EmailCallName {
+  const char* tag;
+  const char* call;
+};
+constexpr EmailCallName kEmailSignUp{"[Firebase Email Sign Up]", "Create user With email Async"};
+constexpr EmailCallName kEmailSignIn{"[Firebase Email Sign in]", "Sign In With email Async"};
+
+std::string EmailCallError(const EmailCallName& name, const std::string& why) {
+  return std::string(name.tag) + " " + name.call + " encountered an error: " + why;
+}
+
+// The dialog's text for an e-mail call that was cancelled or failed.
+std::string EmailCallFailure(const EmailCallName& name,
+                             const services::Outcome<services::IdentityAccount>& outcome) {
+  if (outcome.IsCancelled())
+    return std::string(name.tag) + "  " + name.call + " was canceled.";
+  return EmailCallError(name, DescribeError(outcome.Error()));
+}
+
 }  // namespace
 
 engine::Ref<FirebaseManager> FirebaseManager::s_instance;
@@ -185,12 +205,7 @@ void FirebaseManager::SignUpWithEmail(EmailLoginResult result, const std::string
                                       const std::string& password) {
   services::IdentityService* identity = Identity();
   if (identity == nullptr) {
-    CancelLogin();
-    if (result)
-      result(
-          "[Firebase Email Sign Up] Create user With email Async encountered an error: no "
-          "identity service",
-          false);
+    FailEmailCall(result, EmailCallError(kEmailSignUp, "no identity service"));
     return;
   }
   identity->CreateUserWithEmail(
@@ -201,34 +216,20 @@ void FirebaseManager::SignUpWithEmail(EmailLoginResult result, const std::string
 
 void FirebaseManager::OnEmailSignUp(const EmailLoginResult& result,
                                     const services::Outcome<services::IdentityAccount>& outcome) {
-  std::string message;
-  bool success = false;
-  if (outcome.IsCancelled()) {
-    CancelLogin();
-    message = "[Firebase Email Sign Up]  Create user With email Async was canceled.";
-  } else if (outcome.IsFaulted()) {
-    CancelLogin();
-    message = "[Firebase Email Sign Up] Create user With email Async encountered an error: " +
-              DescribeError(outcome.Error());
-  } else {
-    const services::IdentityAccount& account = outcome.Value();
-    message = "User Created successfully: " + account.displayName + " (" + account.uid + ")";
-    success = true;
+  if (outcome.IsCancelled() || outcome.IsFaulted()) {
+    FailEmailCall(result, EmailCallFailure(kEmailSignUp, outcome));
+    return;
   }
+  const services::IdentityAccount& account = outcome.Value();
   if (result)
-    result(message, success);
+    result("User Created successfully: " + account.displayName + " (" + account.uid + ")", true);
 }
 
 void FirebaseManager::SignInWithEmail(EmailLoginResult result, const std::string& email,
                                       const std::string& password) {
   services::IdentityService* identity = Identity();
   if (identity == nullptr) {
-    CancelLogin();
-    if (result)
-      result(
-          "[Firebase Email Sign in] Sign In With email Async encountered an error: no identity "
-          "service",
-          false);
+    FailEmailCall(result, EmailCallError(kEmailSignIn, "no identity service"));
     return;
   }
   identity->SignInWithEmail(
@@ -240,14 +241,7 @@ void FirebaseManager::SignInWithEmail(EmailLoginResult result, const std::string
 void FirebaseManager::OnEmailSignIn(const EmailLoginResult& result,
                                     const services::Outcome<services::IdentityAccount>& outcome) {
   if (outcome.IsCancelled() || outcome.IsFaulted()) {
-    CancelLogin();
-    const std::string message =
-        outcome.IsCancelled()
-            ? std::string("[Firebase Email Sign in]  Sign In With email Async was canceled.")
-            : "[Firebase Email Sign in] Sign In With email Async encountered an error: " +
-                  DescribeError(outcome.Error());
-    if (result)
-      result(message, false);
+    FailEmailCall(result, EmailCallFailure(kEmailSignIn, outcome));
     return;
   }
   GetToken(*Identity());
@@ -267,6 +261,12 @@ engine::Task<void> FirebaseManager::FinishSignIn(engine::Ref<FirebaseManager> se
   self->m_isAnonymousLoginReady = true;
   if (result)
     result("", true);
+}
+
+void FirebaseManager::FailEmailCall(const EmailLoginResult& result, const std::string& message) {
+  CancelLogin();
+  if (result)
+    result(message, false);
 }
 
 void FirebaseManager::CancelLogin() {

@@ -150,6 +150,8 @@ class FirebaseManager : public engine::Component {
   void OnEmailSignIn(const EmailLoginResult& result,
                      const services::Outcome<services::IdentityAccount>& outcome);
   void CancelLogin();
+  // Cancels the sign-in, then tells the e-mail dialog why.
+  void FailEmailCall(const EmailLoginResult& result, const std::string& message);
   void OnToken(services::IdentityService& auth, const services::Outcome<std::string>& outcome);
   static void ShowConnectionError(std::function<void()> onButton);
   bool RefreshIsDue() const;
