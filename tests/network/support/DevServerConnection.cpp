@@ -32,7 +32,8 @@ DevServerConnection::DevServerConnection() {
   if (!dir || !*dir)
     throw std::runtime_error("QM_DEVSERVER_DIR is not set");
   const std::filesystem::path base(dir);
-  const auto overlay = nlohmann::json::parse(ReadText(base / "settings-overlay.json"));
+  m_overlayFile = base / "settings-overlay.json";
+  const auto overlay = nlohmann::json::parse(ReadText(m_overlayFile));
   const auto& server = overlay.at("servers").at(0);
   m_baseUrl = server.at("baseUrl").get<std::string>();
   m_pin = server.at("pin").get<std::string>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,9 @@ class DevServerConnection {
 
   const std::string& BaseUrl() const { return m_baseUrl; }
   const std::string& Pin() const { return m_pin; }
+  const std::filesystem::path& OverlayFile() const { return m_overlayFile; }
+  // A client of the admin listener, its token set.
+  devserver::testing::HttpsClient Admin() const;
 
   Account SignUpAnonymous() const;
   // POST /admin/game/<action>; throws unless 200.
@@ -30,8 +34,7 @@ class DevServerConnection {
   void AddFault(const nlohmann::json& rule) const;
 
  private:
-  devserver::testing::HttpsClient Admin() const;
-
+  std::filesystem::path m_overlayFile;
   std::string m_baseUrl;
   std::string m_pin;
   std::string m_adminUrl;

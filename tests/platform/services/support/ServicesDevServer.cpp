@@ -3,59 +3,23 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/settings/Settings.h"
 #include "tests/devserver/HttpsClient.h"
 
 namespace services::testing {
 
-namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in)
-    throw std::runtime_error("cannot read " + path.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 ServicesDevServer::ServicesDevServer() {
-  const char* dir = std::getenv("QM_DEVSERVER_DIR");
-  if (!dir || !*dir)
-    throw std::runtime_error("QM_DEVSERVER_DIR is not set");
-  const std::filesystem::path base(dir);
-  m_overlayFile = base / "settings-overlay.json";
   std::string error;
-  auto overlay = settings::Settings::FromFile(m_overlayFile.string(), error);
+  auto overlay = settings::Settings::FromFile(m_connection.OverlayFile().string(), error);
   if (!overlay)
     throw std::runtime_error("bad overlay: " + error);
   m_settings = ServiceSettings::From(*overlay);
-  m_baseUrl = overlay->GetString("servers.0.baseUrl");
-  m_pin = overlay->GetString("servers.0.pin");
-  m_adminUrl = overlay->GetString("admin.baseUrl");
-  m_adminToken = Trimmed(ReadText(base / "admin-token"));
 }
 
 nlohmann::json ServicesDevServer::AdminGet(const std::string& path) const {
-  devserver::testing::HttpsClient admin(m_adminUrl, "");
-  admin.SetDefaultHeader("Authorization", "Bearer " + m_adminToken);
-  auto reply = admin.Get(path);
+  auto reply = m_connection.Admin().Get(path);
   if (reply.status != 200)
     throw std::runtime_error("admin GET " + path + " failed: " + reply.body);
   return reply.Json();
@@ -63,9 +27,8 @@ nlohmann::json ServicesDevServer::AdminGet(const std::string& path) const {
 
 nlohmann::json ServicesDevServer::AdminSend(const std::string& method, const std::string& path,
                                             const nlohmann::json& body) const {
-  devserver::testing::HttpsClient admin(m_adminUrl, "");
-  admin.SetDefaultHeader("Authorization", "Bearer " + m_adminToken);
-  auto reply = admin.Send(method, path, body.dump(), {"Content-Type: application/json"});
+  auto reply =
+      m_connection.Admin().Send(method, path, body.dump(), {"Content-Type: application/json"});
   if (reply.status != 200)
     throw std::runtime_error("admin " + method + " " + path + " failed: " + reply.body);
   return reply.Json();
@@ -85,7 +48,7 @@ std::string ServicesDevServer::NewSocialUser(const std::string& firstName) const
 }
 
 std::string ServicesDevServer::SocialLogin(const std::string& userId) const {
-  devserver::testing::HttpsClient client(m_baseUrl, m_pin);
+  devserver::testing::HttpsClient client(m_connection.BaseUrl(), m_connection.Pin());
   auto reply = client.PostJson("/social/v1/login", {{"userId", userId}});
   if (reply.status != 200)
     throw std::runtime_error("social login failed: " + reply.body);
@@ -93,7 +56,7 @@ std::string ServicesDevServer::SocialLogin(const std::string& userId) const {
 }
 
 std::string ServicesDevServer::UidOfIdToken(const std::string& idToken) const {
-  devserver::testing::HttpsClient client(m_baseUrl, m_pin);
+  devserver::testing::HttpsClient client(m_connection.BaseUrl(), m_connection.Pin());
   auto reply = client.Get("/identity/v1/account", {"Authorization: Bearer " + idToken});
   if (reply.status != 200)
     return "";

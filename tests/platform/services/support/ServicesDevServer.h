@@ -8,6 +8,7 @@
 
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/services/ServiceSettings.h"
+#include "tests/network/support/DevServerConnection.h"
 #include "tests/platform/services/support/TestSupport.h"
 
 namespace services::testing {
@@ -20,8 +21,8 @@ class ServicesDevServer {
   ServicesDevServer();
 
   const ServiceSettings& Settings() const { return m_settings; }
-  const std::filesystem::path& OverlayFile() const { return m_overlayFile; }
-  const std::string& BaseUrl() const { return m_baseUrl; }
+  const std::filesystem::path& OverlayFile() const { return m_connection.OverlayFile(); }
+  const std::string& BaseUrl() const { return m_connection.BaseUrl(); }
 
   // The admin listener; throws unless the answer is 200.
   nlohmann::json AdminGet(const std::string& path) const;
@@ -35,12 +36,8 @@ class ServicesDevServer {
   std::string UidOfIdToken(const std::string& idToken) const;
 
  private:
+  testing_net::DevServerConnection m_connection;
   ServiceSettings m_settings;
-  std::filesystem::path m_overlayFile;
-  std::string m_baseUrl;
-  std::string m_pin;
-  std::string m_adminUrl;
-  std::string m_adminToken;
 };
 
 }  // namespace services::testing
