@@ -21,6 +21,7 @@
 #include "src/framework/ui/PageText.h"
 #include "src/slot/NavTabButton.h"
 #include "src/slot/RewardItem.h"
+#include "src/slot/SideBars.h"
 #include "src/slot/SwipeHandler.h"
 #include "src/slot/TabButton.h"
 #include "src/slot/TabButtonGroup.h"
@@ -47,6 +48,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   TabButtonGroup::DeclareTemplateKind(registry);
   SwipeHandler::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
+  SideBars::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
