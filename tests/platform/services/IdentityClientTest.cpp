@@ -20,6 +20,7 @@
 namespace services {
 namespace {
 
+using testing::Await;
 using testing::LogRecorder;
 using testing::RunUntil;
 using testing::ServicesDevServer;
@@ -31,27 +32,20 @@ class IdentityClientTest : public ::testing::Test {
     return std::make_unique<IdentityClient>(server.Settings(), dir.Path(), queue, worker);
   }
 
-  template <class T, class Start>
-  Outcome<T> Await(Start start) {
-    std::optional<Outcome<T>> outcome;
-    start([&](Outcome<T> answer) { outcome = std::move(answer); });
-    EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
-    return outcome.value_or(Outcome<T>::Cancelled());
-  }
-
   Outcome<IdentityAccount> Guest(IdentityClient& client) {
-    return Await<IdentityAccount>([&](auto done) { client.SignInAnonymously(done); });
+    return Await<IdentityAccount>(queue, [&](auto done) { client.SignInAnonymously(done); });
   }
   Outcome<std::string> Token(IdentityClient& client) {
-    return Await<std::string>([&](auto done) { client.GetIdToken(true, done); });
+    return Await<std::string>(queue, [&](auto done) { client.GetIdToken(true, done); });
   }
   Outcome<IdentityAccount> Link(IdentityClient& client, const std::string& accessToken) {
     return Await<IdentityAccount>(
-        [&](auto done) { client.LinkWithCredential(SocialCredential{accessToken}, done); });
+        queue, [&](auto done) { client.LinkWithCredential(SocialCredential{accessToken}, done); });
   }
   Outcome<IdentityAccount> SignInSocial(IdentityClient& client, const std::string& accessToken) {
-    return Await<IdentityAccount>(
-        [&](auto done) { client.SignInWithCredential(SocialCredential{accessToken}, done); });
+    return Await<IdentityAccount>(queue, [&](auto done) {
+      client.SignInWithCredential(SocialCredential{accessToken}, done);
+    });
   }
 
   // Every secret a test handled; none may reach the log.
@@ -121,7 +115,7 @@ TEST_F(IdentityClientTest, EmailAccountSignsInOnlyWithItsPassword) {
                             "@example.com";
   const std::string password = "correct horse 42";
   auto created = Await<IdentityAccount>(
-      [&](auto done) { client->CreateUserWithEmail(email, password, done); });
+      queue, [&](auto done) { client->CreateUserWithEmail(email, password, done); });
   ASSERT_TRUE(created.IsSucceeded()) << created.Error().code;
   EXPECT_EQ(created.Value().providers, std::vector<std::string>{providers::kPassword});
 
@@ -140,7 +134,7 @@ TEST_F(IdentityClientTest, EmailAccountSignsInOnlyWithItsPassword) {
     auto other = NewClient(dir);
     other->SignOut();
     auto signedIn = Await<IdentityAccount>(
-        [&](auto done) { other->SignInWithEmail(c.email, c.password, done); });
+        queue, [&](auto done) { other->SignInWithEmail(c.email, c.password, done); });
     if (c.code.empty()) {
       ASSERT_TRUE(signedIn.IsSucceeded()) << signedIn.Error().code;
       EXPECT_EQ(signedIn.Value().uid, created.Value().uid);
@@ -151,7 +145,7 @@ TEST_F(IdentityClientTest, EmailAccountSignsInOnlyWithItsPassword) {
     }
   }
   auto again = Await<IdentityAccount>(
-      [&](auto done) { client->CreateUserWithEmail(email, password, done); });
+      queue, [&](auto done) { client->CreateUserWithEmail(email, password, done); });
   ASSERT_TRUE(again.IsFaulted());
   EXPECT_EQ(again.Error().code, identity_errors::kEmailExists);
   ExpectLogFreeOf({password});
@@ -269,19 +263,20 @@ TEST_F(IdentityClientTest, AnAnswerToACallMadeBeforeSignOutIsCancelled) {
 TEST_F(IdentityClientTest, DependencyCheckNeedsTheAddressesAndTheDataDirectory) {
   TempDataDir dir;
   auto configured = NewClient(dir);
-  auto status = Await<DependencyStatus>([&](auto done) { configured->CheckDependencies(done); });
+  auto status =
+      Await<DependencyStatus>(queue, [&](auto done) { configured->CheckDependencies(done); });
   ASSERT_TRUE(status.IsSucceeded());
   EXPECT_EQ(status.Value(), DependencyStatus::Available);
 
   ServiceSettings missing = server.Settings();
   missing.identityBaseUrl.clear();
   IdentityClient unconfigured(missing, dir.Path(), queue, worker);
-  status = Await<DependencyStatus>([&](auto done) { unconfigured.CheckDependencies(done); });
+  status = Await<DependencyStatus>(queue, [&](auto done) { unconfigured.CheckDependencies(done); });
   EXPECT_EQ(status.Value(), DependencyStatus::MissingConfiguration);
   EXPECT_EQ(DependencyStatusName(status.Value()), "UnavailableMissingConfiguration");
 
   IdentityClient nowhere(server.Settings(), dir.Path() / "missing", queue, worker);
-  status = Await<DependencyStatus>([&](auto done) { nowhere.CheckDependencies(done); });
+  status = Await<DependencyStatus>(queue, [&](auto done) { nowhere.CheckDependencies(done); });
   EXPECT_EQ(status.Value(), DependencyStatus::NoDataDirectory);
 }
 

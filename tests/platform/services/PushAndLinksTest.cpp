@@ -18,6 +18,7 @@
 namespace services {
 namespace {
 
+using testing::Await;
 using testing::RunUntil;
 using testing::ServicesDevServer;
 using testing::TempDataDir;
@@ -26,19 +27,12 @@ class PushAndLinksTest : public ::testing::Test {
  protected:
   void TearDown() override { LaunchRequest::Current().Clear(); }
 
-  template <class T, class Start>
-  Outcome<T> Await(Start start) {
-    std::optional<Outcome<T>> outcome;
-    start([&](Outcome<T> answer) { outcome = std::move(answer); });
-    EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
-    return outcome.value_or(Outcome<T>::Cancelled());
-  }
-
   // A guest of its own and its ID token.
   std::pair<std::string, std::string> Guest() {
     IdentityClient identity(server.Settings(), dir.Path(), queue, worker);
-    auto account = Await<IdentityAccount>([&](auto done) { identity.SignInAnonymously(done); });
-    auto token = Await<std::string>([&](auto done) { identity.GetIdToken(true, done); });
+    auto account =
+        Await<IdentityAccount>(queue, [&](auto done) { identity.SignInAnonymously(done); });
+    auto token = Await<std::string>(queue, [&](auto done) { identity.GetIdToken(true, done); });
     return {account.Value().uid, token.Value()};
   }
 
@@ -54,19 +48,21 @@ TEST_F(PushAndLinksTest, PushesReachTheHandlerOfTheRegisteredAccountOnly) {
   std::vector<PushMessage> received;
   push.Start(PushStartOptions{"00000000-0000-0000-0000-000000000000", false, true},
              [&](const PushMessage& message) { received.push_back(message); });
-  EXPECT_TRUE(Await<bool>([&](auto done) { push.RequestPermission(done); }).Value());
+  EXPECT_TRUE(Await<bool>(queue, [&](auto done) { push.RequestPermission(done); }).Value());
   EXPECT_TRUE(push.PermissionRequested());
 
-  auto mismatch =
-      Await<Nothing>([&](auto done) { push.SetExternalUserId("somebody-else", idToken, done); });
+  auto mismatch = Await<Nothing>(
+      queue, [&](auto done) { push.SetExternalUserId("somebody-else", idToken, done); });
   ASSERT_TRUE(mismatch.IsFaulted());
   EXPECT_EQ(mismatch.Error().code, "EXTERNAL_ID_MISMATCH");
-  auto forged = Await<Nothing>([&](auto done) { push.SetExternalUserId(uid, "forged", done); });
+  auto forged =
+      Await<Nothing>(queue, [&](auto done) { push.SetExternalUserId(uid, "forged", done); });
   ASSERT_TRUE(forged.IsFaulted());
   EXPECT_EQ(forged.Error().code, "INVALID_ID_TOKEN");
 
-  ASSERT_TRUE(
-      Await<Nothing>([&](auto done) { push.SetExternalUserId(uid, idToken, done); }).IsSucceeded());
+  ASSERT_TRUE(Await<Nothing>(queue, [&](auto done) {
+                push.SetExternalUserId(uid, idToken, done);
+              }).IsSucceeded());
   const auto sent = server.AdminSend("POST", "/admin/push",
                                      {{"externalUserId", uid},
                                       {"title", "Raid!"},
@@ -91,8 +87,8 @@ TEST_F(PushAndLinksTest, ShortLinksAreUnguessableAndOpenTheirDeepLink) {
                                  "Join me",
                                  "A city awaits",
                                  true};
-  auto first = Await<ShortLink>([&](auto done) { links.CreateShortLink(request, done); });
-  auto second = Await<ShortLink>([&](auto done) { links.CreateShortLink(request, done); });
+  auto first = Await<ShortLink>(queue, [&](auto done) { links.CreateShortLink(request, done); });
+  auto second = Await<ShortLink>(queue, [&](auto done) { links.CreateShortLink(request, done); });
   ASSERT_TRUE(first.IsSucceeded()) << first.Error().code;
   ASSERT_TRUE(second.IsSucceeded());
   const std::string prefix = "https://" + server.Settings().linksDomain + "/";
@@ -103,7 +99,7 @@ TEST_F(PushAndLinksTest, ShortLinksAreUnguessableAndOpenTheirDeepLink) {
 
   ShortLinkRequest bad = request;
   bad.deepLink = "javascript:alert(1)";
-  auto refused = Await<ShortLink>([&](auto done) { links.CreateShortLink(bad, done); });
+  auto refused = Await<ShortLink>(queue, [&](auto done) { links.CreateShortLink(bad, done); });
   ASSERT_TRUE(refused.IsFaulted());
   EXPECT_EQ(refused.Error().code, "INVALID_ARGUMENT");
 

@@ -22,6 +22,7 @@
 namespace services {
 namespace {
 
+using testing::Await;
 using testing::LogRecorder;
 using testing::RunUntil;
 using testing::ServicesDevServer;
@@ -29,14 +30,6 @@ using testing::TempDataDir;
 
 class SecretScanTest : public ::testing::Test {
  protected:
-  template <class T, class Start>
-  Outcome<T> Await(Start start) {
-    std::optional<Outcome<T>> outcome;
-    start([&](Outcome<T> answer) { outcome = std::move(answer); });
-    EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
-    return outcome.value_or(Outcome<T>::Cancelled());
-  }
-
   LogRecorder log;
   ServicesDevServer server;
   TempDataDir dir;
@@ -55,29 +48,30 @@ TEST_F(SecretScanTest, NoSecretReachesTheLogOrTheOtherFiles) {
     PushClient push(server.Settings(), dir.Path(), queue, worker);
     AnalyticsClient analytics("analytics", server.Settings(), dir.Path(), worker, clock);
 
-    auto guest = Await<IdentityAccount>([&](auto done) { identity.SignInAnonymously(done); });
+    auto guest =
+        Await<IdentityAccount>(queue, [&](auto done) { identity.SignInAnonymously(done); });
     ASSERT_TRUE(guest.IsSucceeded());
     const std::string id = server.NewSocialUser("Quinn");
-    auto login =
-        Await<SocialAccessToken>([&](auto done) { social.LogInAs(id, {"public_profile"}, done); });
+    auto login = Await<SocialAccessToken>(
+        queue, [&](auto done) { social.LogInAs(id, {"public_profile"}, done); });
     ASSERT_TRUE(login.IsSucceeded());
     secrets.push_back(login.Value().token);
-    ASSERT_TRUE(Await<IdentityAccount>([&](auto done) {
+    ASSERT_TRUE(Await<IdentityAccount>(queue, [&](auto done) {
                   identity.LinkWithCredential({login.Value().token}, done);
                 }).IsSucceeded());
-    auto token = Await<std::string>([&](auto done) { identity.GetIdToken(true, done); });
+    auto token = Await<std::string>(queue, [&](auto done) { identity.GetIdToken(true, done); });
     ASSERT_TRUE(token.IsSucceeded());
     secrets.push_back(token.Value());
-    ASSERT_TRUE(Await<Nothing>([&](auto done) {
+    ASSERT_TRUE(Await<Nothing>(queue, [&](auto done) {
                   push.SetExternalUserId(guest.Value().uid, token.Value(), done);
                 }).IsSucceeded());
     analytics.LogEvent(AnalyticsEvent{"scan_probe", {{"FirebaseUID", guest.Value().uid}}});
 
     identity.SignOut();
     auto wrong = Await<IdentityAccount>(
-        [&](auto done) { identity.SignInWithEmail("nobody@example.com", password, done); });
+        queue, [&](auto done) { identity.SignInWithEmail("nobody@example.com", password, done); });
     EXPECT_TRUE(wrong.IsFaulted());
-    auto created = Await<IdentityAccount>([&](auto done) {
+    auto created = Await<IdentityAccount>(queue, [&](auto done) {
       identity.CreateUserWithEmail("scan-" + guest.Value().uid + "@example.com", password, done);
     });
     ASSERT_TRUE(created.IsSucceeded());

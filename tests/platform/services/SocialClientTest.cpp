@@ -18,6 +18,7 @@
 namespace services {
 namespace {
 
+using testing::Await;
 using testing::LogRecorder;
 using testing::RunUntil;
 using testing::ServicesDevServer;
@@ -30,16 +31,8 @@ class SocialClientTest : public ::testing::Test {
   }
   std::unique_ptr<SocialClient> NewClient() { return NewClient(server.Settings()); }
 
-  template <class T, class Start>
-  Outcome<T> Await(Start start) {
-    std::optional<Outcome<T>> outcome;
-    start([&](Outcome<T> answer) { outcome = std::move(answer); });
-    EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
-    return outcome.value_or(Outcome<T>::Cancelled());
-  }
-
   Outcome<SocialAccessToken> LogIn(SocialClient& client, const std::string& id) {
-    return Await<SocialAccessToken>([&](auto done) {
+    return Await<SocialAccessToken>(queue, [&](auto done) {
       client.LogInAs(id, {"public_profile", "email", "user_friends"}, done);
     });
   }
@@ -54,11 +47,12 @@ class SocialClientTest : public ::testing::Test {
 TEST_F(SocialClientTest, ChooserListsTheTestUsersAndLoginIsKeptUntilLogOut) {
   const std::string id = server.NewSocialUser("Jordan");
   auto client = NewClient();
-  ASSERT_TRUE(Await<Nothing>([&](auto done) { client->Init(done); }).IsSucceeded());
+  ASSERT_TRUE(Await<Nothing>(queue, [&](auto done) { client->Init(done); }).IsSucceeded());
   EXPECT_TRUE(client->IsInitialized());
   EXPECT_FALSE(client->IsLoggedIn());
 
-  auto users = Await<std::vector<SocialTestUser>>([&](auto done) { client->TestUsers(done); });
+  auto users =
+      Await<std::vector<SocialTestUser>>(queue, [&](auto done) { client->TestUsers(done); });
   ASSERT_TRUE(users.IsSucceeded());
   bool listed = false;
   for (const SocialTestUser& user : users.Value())
@@ -91,21 +85,22 @@ TEST_F(SocialClientTest, ProfileQueryAndPictureOfTheLoggedInUser) {
   const std::string id = server.NewSocialUser("Alexandria");
   auto client = NewClient();
   auto notYet =
-      Await<std::string>([&](auto done) { client->GraphGet("/me?fields=friends", done); });
+      Await<std::string>(queue, [&](auto done) { client->GraphGet("/me?fields=friends", done); });
   ASSERT_TRUE(notYet.IsFaulted());
   EXPECT_EQ(notYet.Error().code, errors::kNotLoggedIn);
 
   ASSERT_TRUE(LogIn(*client, id).IsSucceeded());
-  auto me = Await<std::string>(
-      [&](auto done) { client->GraphGet("/me?fields=name,first_name,last_name,friends", done); });
+  auto me = Await<std::string>(queue, [&](auto done) {
+    client->GraphGet("/me?fields=name,first_name,last_name,friends", done);
+  });
   ASSERT_TRUE(me.IsSucceeded()) << me.Error().code;
   const auto profile = nlohmann::json::parse(me.Value());
   EXPECT_EQ(profile["id"], id);
   EXPECT_EQ(profile["first_name"], "Alexandria");
   EXPECT_TRUE(profile.contains("friends"));
 
-  auto picture =
-      Await<net::DecodedImage>([&](auto done) { client->DownloadPicture(id, "large", done); });
+  auto picture = Await<net::DecodedImage>(
+      queue, [&](auto done) { client->DownloadPicture(id, "large", done); });
   ASSERT_TRUE(picture.IsSucceeded()) << picture.Error().code;
   EXPECT_EQ(picture.Value().width, 200);
   EXPECT_EQ(picture.Value().height, 200);
@@ -121,13 +116,13 @@ TEST_F(SocialClientTest, ProfileQueryAndPictureOfTheLoggedInUser) {
       {"1", "large", "OAuthException"},  // no such user
   };
   for (const Case& c : refused) {
-    auto answer =
-        Await<net::DecodedImage>([&](auto done) { client->DownloadPicture(c.id, c.type, done); });
+    auto answer = Await<net::DecodedImage>(
+        queue, [&](auto done) { client->DownloadPicture(c.id, c.type, done); });
     ASSERT_TRUE(answer.IsFaulted()) << c.id;
     EXPECT_EQ(answer.Error().code, c.code) << c.id;
   }
   auto offHost =
-      Await<std::string>([&](auto done) { client->GraphGet("//evil.example/me", done); });
+      Await<std::string>(queue, [&](auto done) { client->GraphGet("//evil.example/me", done); });
   ASSERT_TRUE(offHost.IsFaulted());
   EXPECT_EQ(offHost.Error().code, errors::kInvalidArgument);
 }

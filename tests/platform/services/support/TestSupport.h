@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/services/Outcome.h"
 
 namespace services::testing {
 
@@ -22,5 +27,15 @@ class TempDataDir {
 // after `timeoutMs`.
 bool RunUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done,
               int timeoutMs = 20000);
+
+// Starts a call that answers through a completion and drains the queue until it has answered:
+// its outcome, or Cancelled and a failed expectation when no answer came in time.
+template <class T, class Start>
+Outcome<T> Await(engine::MainThreadQueue& queue, Start start) {
+  std::optional<Outcome<T>> outcome;
+  start([&](Outcome<T> answer) { outcome = std::move(answer); });
+  EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
+  return outcome.value_or(Outcome<T>::Cancelled());
+}
 
 }  // namespace services::testing
