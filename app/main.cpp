@@ -15,6 +15,7 @@
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
 #include "app/ContactSheet.h"
+#include "platform/assets/AssetCatalogue.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/sdl/SdlInput.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/services/LaunchRequest.h"
@@ -37,10 +39,7 @@
 #include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
 #include "src/network/PlayerDataController.h"
-#include "src/startup/FacebookController.h"
-#include "src/startup/FirebaseManager.h"
-#include "src/startup/FlurryManager.h"
-#include "src/startup/NotificationManager.h"
+#include "src/startup/GameScenes.h"
 #include "src/startup/NotificationType.h"
 
 namespace {
@@ -56,23 +55,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // What the game's audio sources play through for this run (SDL_mixer, or the null backend
 // when no audio device opens); set before the scenes are built.
 std::shared_ptr<audio::AudioBackend> g_audioBackend;
-
-void RegisterScenes(engine::SceneManager& scenes) {
-  // The first scene; the game's start-up objects are added to it by their subsystems.
-  // The manager and the components the modules look up come before GameCore, whose first
-  // frame builds the modules.
-  scenes.Register("Init", [](engine::Scene& scene) {
-    scene.CreateGameObject("FirebaseManager").AddComponent<game::FirebaseManager>();
-    scene.CreateGameObject("FacebookController").AddComponent<game::FacebookController>();
-    scene.CreateGameObject("NotificationManager").AddComponent<game::NotificationManager>();
-    scene.CreateGameObject("FlurryManager").AddComponent<game::FlurryManager>();
-    scene.CreateGameObject("AudioComponent").AddComponent<game::AudioComponent>();
-    scene.CreateGameObject("UIComponent").AddComponent<game::UIComponent>();
-    scene.CreateGameObject("GameCore").AddComponent<game::GameCore>();
-  });
-  // The loading and sign-in scene, loaded by GameCore; filled by the start-up subsystem.
-  scenes.Register("Home", [](engine::Scene&) {});
-}
 
 // Defaults from content/settings.json, then the --settings overlay.
 bool LoadSettings(const app::AppOptions& options, const std::filesystem::path& contentDir) {
@@ -211,6 +193,18 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     engine::Engine& engine;
     ~ServicesRelease() { services::ServiceFactory::Uninstall(engine); }  // before the engine
   } servicesRelease{engine};
+  // The shipped content, and the remote catalogue the settings name; downloads are kept in
+  // the data directory.
+  assets::AssetCatalogue::SetCurrent(
+      std::make_shared<assets::AssetCatalogue>(assets::AssetCatalogue::OptionsFromSettings(
+          settings::Settings::Current(), contentDir.string(), (*dataDir / "content").string(),
+          std::make_shared<net::HttpClient>())));
+  // The shipped index is read at once, so the language file can load before the remote
+  // content step checks for updates.
+  assets::AssetCatalogue::Current()->InitializeAsync();
+  struct CatalogueRelease {
+    ~CatalogueRelease() { assets::AssetCatalogue::SetCurrent(nullptr); }
+  } catalogueRelease;
   g_audioBackend = OpenAudio(options.RunsHeadless());
   ui::UiSystem ui(engine);
   std::optional<render::SdlInput> input;
@@ -219,7 +213,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     if (renderer->IsWindowed())
       input.emplace(ui.Events(), renderer.get());
   }
-  RegisterScenes(engine.Scenes());
+  game::GameScenes::Register(engine.Scenes());
   if (engine.Scenes().LoadFirstScene("Init") == nullptr)
     return 1;
   AttachAudioSources();

@@ -279,6 +279,7 @@ AssetCatalogue::Options AssetCatalogue::OptionsFromSettings(
   if (transport) {
     HttpRemoteSource::Options remote;
     remote.timeoutMs = static_cast<int64_t>(options.timeoutMs);
+    remote.caFile = settings.GetString("tls.caFile");  // the devserver's own certificate
     options.remote = std::make_shared<HttpRemoteSource>(std::move(transport), remote);
   }
   return options;

@@ -27,6 +27,8 @@
 #include "src/slot/TabButtonGroup.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/TopUIPanel.h"
+#include "src/startup/EmailLoginPopup.h"
+#include "src/startup/LoginMenuController.h"
 
 namespace game {
 
@@ -49,6 +51,8 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   SwipeHandler::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
+  EmailLoginPopup::DeclareTemplateKind(registry);
+  LoginMenuController::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "src/slot/TabPage.h"
+
+namespace game {
+
+// Main tab 4, the settings. So far the page root, shown while it is the current tab.
+class SettingsTabPage : public TabPage {
+ public:
+  void Init() override;
+  void Resume() override;
+  void Pause() override;
+};
+
+}  // namespace game

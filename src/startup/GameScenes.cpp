@@ -1,0 +1,131 @@
+#include "src/startup/GameScenes.h"
+
+#include <array>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "src/city/MapTabPage.h"
+#include "src/framework/AudioComponent.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/I18N.h"
+#include "src/framework/KeyCodeManager.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIComponent.h"
+#include "src/slot/SettingsTabPage.h"
+#include "src/slot/ShopTabPage.h"
+#include "src/slot/SlotTabPage.h"
+#include "src/slot/TabPageController.h"
+#include "src/social/FriendTabPage.h"
+#include "src/startup/DevEnvUI.h"
+#include "src/startup/FacebookController.h"
+#include "src/startup/FirebaseManager.h"
+#include "src/startup/FlurryManager.h"
+#include "src/startup/GameManager.h"
+#include "src/startup/NotificationManager.h"
+#include "src/tutorial/TutorialManager.h"
+
+namespace game {
+
+namespace {
+
+// The dialog canvas draws above the scenes' screens.
+constexpr int kScreenOrder = 0;
+constexpr int kDialogOrder = 10;
+
+engine::GameObject* Node(engine::GameObject& root, std::string_view path) {
+  engine::GameObject* node = root.FindChild(path);
+  if (node == nullptr)
+    engine::Log::Error("scene template: no node " + std::string(path) + " under " + root.GetName());
+  return node;
+}
+
+template <class T>
+T* AddTo(engine::GameObject& root, std::string_view path) {
+  engine::GameObject* node = Node(root, path);
+  return node ? &node->AddComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void GameScenes::Register(engine::SceneManager& scenes, Options options) {
+  scenes.Register("Init", [options](engine::Scene& scene) { BuildInit(scene, options); });
+  scenes.Register("Home", [](engine::Scene& scene) { BuildHome(scene); });
+  scenes.Register("Game", [](engine::Scene& scene) { BuildGame(scene); });
+}
+
+engine::GameObject& GameScenes::CreateCanvas(engine::Scene& scene, const char* name, int order) {
+  engine::GameObject& canvas = scene.CreateGameObject(name);
+  ui::RectOf(canvas);
+  canvas.AddComponent<ui::Canvas>().sortingOrder = order;
+  return canvas;
+}
+
+void GameScenes::BuildInit(engine::Scene& scene, const Options& options) {
+  // The services and the components the modules look up come before GameCore, whose first
+  // frame builds the modules.
+  scene.CreateGameObject("FirebaseManager").AddComponent<FirebaseManager>();
+  scene.CreateGameObject("FacebookController").AddComponent<FacebookController>();
+  scene.CreateGameObject("NotificationManager").AddComponent<NotificationManager>();
+  scene.CreateGameObject("FlurryManager").AddComponent<FlurryManager>();
+  scene.CreateGameObject("AudioComponent").AddComponent<AudioComponent>();
+  scene.CreateGameObject("I18N").AddComponent<I18N>();
+
+  engine::GameObject& canvas = CreateCanvas(scene, "DialogCanvas", kDialogOrder);
+  engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
+  ui::RectOf(group).Stretch();
+  engine::GameObject& panel = ui::CreateUiObject(group, "BlockPanel");  // first child
+  ui::RectOf(panel).Stretch();
+  panel.AddComponent<ui::Image>();
+  panel.SetActive(false);
+  scene.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
+  scene.CreateGameObject("UIComponent").AddComponent<UIComponent>("UI");
+  scene.CreateGameObject("KeyCodeManager").AddComponent<KeyCodeManager>(true);
+  scene.CreateGameObject("DevEnvUI").AddComponent<DevEnvUI>();
+  if (options.beforeGameCore)
+    options.beforeGameCore(scene);
+  scene.CreateGameObject("GameCore").AddComponent<GameCore>();
+}
+
+void GameScenes::BuildHome(engine::Scene& scene) {
+  engine::GameObject& canvas = CreateCanvas(scene, "HomeCanvas", kScreenOrder);
+  engine::Instantiate(PageTemplates::Get("Scenes/Home"), canvas);
+}
+
+void GameScenes::BuildGame(engine::Scene& scene) {
+  engine::GameObject& canvas = CreateCanvas(scene, "GameCanvas", kScreenOrder);
+  engine::GameObject& root = engine::Instantiate(PageTemplates::Get("Scenes/Game"), canvas);
+
+  scene.CreateGameObject("TutorialManager").AddComponent<TutorialManager>();
+  auto& controller = root.AddComponent<UIController>();
+  controller._uiCanvas = canvas.GetComponent<ui::Canvas>();
+  if (engine::GameObject* transition = Node(root, "Transition"))
+    controller._transitionImage = transition->GetComponent<ui::Image>();
+  if (auto* top = AddTo<TopUIPanel>(root, "TopUIPanel"))
+    controller._topUIPanel = top;
+  if (auto* bar = AddTo<TabButtonGroup>(root, "TabBar"))
+    controller._tabButtonGroup = bar;
+  controller.SwipeHandler = &root.AddComponent<game::SwipeHandler>();
+
+  if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
+    // In tab-index order: shop, friends, map, slot, settings.
+    tabs->_tabPages = {
+        AddTo<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
+        AddTo<MapTabPage>(root, "Tabs/MapPage"), AddTo<SlotTabPage>(root, "Tabs/SlotPage"),
+        AddTo<SettingsTabPage>(root, "Tabs/SettingsPage")};
+    tabs->_defaultTabPageIndex = TabPageController::kMapTab;
+    tabs->CurrentTabPageIndex = TabPageController::kMapTab;
+    controller._tabPageController = tabs;
+  }
+  scene.CreateGameObject("GameManager").AddComponent<GameManager>();
+}
+
+}  // namespace game
