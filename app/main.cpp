@@ -187,7 +187,11 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   struct AudioRelease {
     ~AudioRelease() { g_audioBackend.reset(); }  // after the engine and its sources
   } audioRelease;
-  engine::Engine engine;
+  engine::Engine::Options engineOptions;
+  // The version text the loading screen compares with the remote minimum.
+  engineOptions.device = std::make_shared<engine::SystemDevice>(
+      settings::Settings::Current().GetString("app.version", "0.0.0"));
+  engine::Engine engine(std::move(engineOptions));
   services::ServiceFactory::Install(settings::Settings::Current(), *dataDir, engine);
   struct ServicesRelease {
     engine::Engine& engine;

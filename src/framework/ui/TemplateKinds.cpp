@@ -9,6 +9,7 @@
 #include "platform/ui/TextLabel.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
+#include "src/framework/I18N.h"
 #include "src/framework/I18NStyledText.h"
 #include "src/framework/SpriteLoader.h"
 #include "src/framework/StringKeyCode.h"
@@ -57,9 +58,17 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
 
 void TemplateKinds::InstallBindings() {
   ui::TemplateBindings& bindings = ui::TemplateBindings::Current();
-  // Through the label's key list when it has one, so a styled label follows the language.
+  // Through the label's key list when it has one, so a styled label follows the language;
+  // a plain label is translated again whenever the language is set, so a screen built before
+  // the language file arrived (the loading screen) reads right once it has.
   bindings.text = [](ui::TextLabel& label, const std::string& key) {
     PageText::SetKey(&label, key);
+    if (key.empty() || key.front() != '^' ||
+        label.GetGameObject().GetComponent<StringKeyCode>() != nullptr)
+      return;
+    engine::Ref<ui::TextLabel> target(&label);
+    I18N::OnLanguageChanged().Add(
+        label, [target, key](LanguageCode) { PageText::SetKey(target.Get(), key); });
   };
   // Sprites arrive in a later frame; an image gone by then is left alone.
   bindings.sprite = [](ui::Image& image, const std::string& address) {

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/devserver/DevServerProcess.h"
+
+// Whole runs of the game executable, headless, each a fresh process, against a devserver of
+// their own over TLS with the pinned key. What each road sent is compared, normalised, with
+// a checked-in record: the analytics events in the collector's order and the scenes loaded.
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::testing::DevServerProcess;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class PlayDevServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = fs::temp_directory_path() /
+           ("qm-play-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work);
+    fs::create_directories(work);
+  }
+  void TearDown() override { fs::remove_all(work); }
+
+  void SetRemoteConfig(const nlohmann::json& values) {
+    auto reply = server.Admin().Send("PUT", "/admin/remote-config", values.dump(),
+                                     {"Content-Type: application/json"});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+  }
+
+  // One start of the game on the test's data directory; its log goes to run-N.log.
+  struct Run {
+    int status = -1;
+    std::string log;
+    fs::path screenshot;
+  };
+  Run Start(int frames, const std::string& language = "en_US.UTF-8",
+            const nlohmann::json& settings = {}) {
+    nlohmann::json overlay = server.Overlay();
+    if (!settings.is_null())
+      overlay.merge_patch(settings);
+    const fs::path overlayFile = work / "overlay.json";
+    std::ofstream(overlayFile) << overlay.dump();
+    Run run;
+    ++m_runs;
+    run.screenshot = work / ("run-" + std::to_string(m_runs) + ".png");
+    const fs::path logFile = work / ("run-" + std::to_string(m_runs) + ".log");
+    const std::string command =
+        "LANG=" + language + " LC_ALL=" + language + " \"" + std::string(QM_QUILLMERE) +
+        "\" --headless --frames " + std::to_string(frames) + " --content \"" + QM_CONTENT_DIR +
+        "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" + (work / "data").string() +
+        "\" --screenshot \"" + run.screenshot.string() + "\" > \"" + logFile.string() + "\" 2>&1";
+    run.status = std::system(command.c_str());
+    run.log = ReadText(logFile);
+    return run;
+  }
+
+  // The analytics agent's events since the last call, one line each: name, then its
+  // parameters; account ids read "<uid>".
+  std::vector<std::string> TakeEvents() {
+    auto reply = server.Admin().Get("/admin/analytics/events?agent=analytics");
+    EXPECT_EQ(reply.status, 200);
+    if (std::getenv("QM_DEBUG_EVENTS"))
+      std::fprintf(stderr, "%s\n", reply.body.c_str());
+    server.Admin().Send("DELETE", "/admin/analytics/events");
+    std::vector<std::string> lines;
+    const nlohmann::json answer = nlohmann::json::parse(reply.body);
+    for (const auto& event : answer["events"]) {
+      std::string line = event["name"].get<std::string>();
+      for (const auto& parameter : event["params"]) {
+        const std::string name = parameter["name"];
+        std::string value = parameter["value"].is_string() ? parameter["value"].get<std::string>()
+                                                           : parameter["value"].dump();
+        if (name == "FirebaseUID" || name == "uid")
+          value = "<uid>";
+        line += " " + name + "=" + value;
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  static std::vector<std::string> Scenes(const std::string& log) {
+    std::vector<std::string> scenes;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("scene \"");
+      if (at != std::string::npos)
+        scenes.push_back(line.substr(at));
+    }
+    return scenes;
+  }
+
+  // The record of a run as the checked-in file holds it.
+  static std::string Record(const std::vector<std::string>& events,
+                            const std::vector<std::string>& scenes) {
+    std::string text = "# events\n";
+    for (const auto& line : events)
+      text += line + "\n";
+    text += "# scenes\n";
+    for (const auto& line : scenes)
+      text += line + "\n";
+    return text;
+  }
+
+  void ExpectRecord(const std::string& name, const std::string& actual) {
+    const fs::path expected = fs::path(QM_EXPECTED_DIR) / (name + ".txt");
+    if (std::getenv("QM_UPDATE_EXPECTED") != nullptr)
+      std::ofstream(expected) << actual;
+    EXPECT_EQ(ReadText(expected), actual)
+        << "record " << expected << " (QM_UPDATE_EXPECTED=1 writes it anew)";
+  }
+
+  void KeepScreenshot(const Run& run, const std::string& name) {
+    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + ".png");
+    fs::create_directories(out.parent_path());
+    fs::copy_file(run.screenshot, out, fs::copy_options::overwrite_existing);
+  }
+
+  DevServerProcess server;
+  fs::path work;
+
+ private:
+  int m_runs = 0;
+};
+
+constexpr int kFramesToGame = 1500;
+
+TEST_F(PlayDevServerTest, ANewGuestOfGroupBReachesTheGameAndComesBackAsAReturningGuest) {
+  SetRemoteConfig({{"login_menu_type", "B"}});
+  Run first = Start(kFramesToGame);
+  ASSERT_EQ(first.status, 0) << first.log;
+  ExpectRecord("new_guest_group_b", Record(TakeEvents(), Scenes(first.log)));
+  KeepScreenshot(first, "game_en");
+
+  Run second = Start(kFramesToGame, "ja_JP.UTF-8");
+  ASSERT_EQ(second.status, 0) << second.log;
+  ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(second.log)));
+  KeepScreenshot(second, "game_jp");
+}
+
+TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredPlayer) {
+  SetRemoteConfig({{"login_menu_type", "B"}});
+  ASSERT_EQ(Start(kFramesToGame).status, 0);
+  TakeEvents();
+  server.AddFault({{"route", "/api/v1/player"}, {"method", "GET"}, {"status", 500}});
+  Run failed = Start(kFramesToGame);
+  ASSERT_EQ(failed.status, 0) << failed.log;
+  ExpectRecord("failed_player_read", Record(TakeEvents(), Scenes(failed.log)));
+  KeepScreenshot(failed, "home_buttons_after_failure");
+
+  server.Admin().Send("DELETE", "/admin/faults");
+  Run again = Start(kFramesToGame);
+  ASSERT_EQ(again.status, 0) << again.log;
+  // The same player signs in again: the failure reset nothing.
+  ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(again.log)));
+}
+
+TEST_F(PlayDevServerTest, TheVersionGateComparesDottedParts) {
+  SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.10"}});
+  Run outdated = Start(kFramesToGame, "en_US.UTF-8", {{"app", {{"version", "1.9"}}}});
+  ASSERT_EQ(outdated.status, 0) << outdated.log;
+  ExpectRecord("version_gate_outdated", Record(TakeEvents(), Scenes(outdated.log)));
+  KeepScreenshot(outdated, "home_version_dialog_en");
+}
+
+TEST_F(PlayDevServerTest, ANewerDottedVersionPassesTheGate) {
+  SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.9"}});
+  Run current = Start(kFramesToGame, "en_US.UTF-8", {{"app", {{"version", "1.10"}}}});
+  ASSERT_EQ(current.status, 0) << current.log;
+  const auto scenes = Scenes(current.log);
+  EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scene \"Game\" loaded"), scenes.end())
+      << current.log;
+}
+
+TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
+  Run home = Start(600);
+  ASSERT_EQ(home.status, 0) << home.log;
+  ExpectRecord("group_a_buttons", Record(TakeEvents(), Scenes(home.log)));
+  KeepScreenshot(home, "home_buttons_en");
+  Run japanese = Start(600, "ja_JP.UTF-8");
+  KeepScreenshot(japanese, "home_buttons_jp");
+  Run loading = Start(8);
+  KeepScreenshot(loading, "home_loading_en");
+}
+
+}  // namespace
