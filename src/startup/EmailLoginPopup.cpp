@@ -19,33 +19,21 @@ void EmailLoginPopup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
   declaration.Reference("_emailInputField", &EmailLoginPopup::_emailInputField)
       .Reference("_passwordInputField", &EmailLoginPopup::_passwordInputField)
       .Reference("_msgText", &EmailLoginPopup::_msgText)
-      .ReferenceProperty<ui::Button>(
-          "_signUpButton", [](const EmailLoginPopup&) { return nullptr; },
-          [](EmailLoginPopup& page, ui::Button* button) {
-            if (button == nullptr)
-              return;
-            engine::Ref<EmailLoginPopup> self(&page);
-            button->onClick.Add(page, [self] {
-              if (auto* p = self.Get())
-                p->OnSignUpButtonPressed();
-            });
-          })
-      .ReferenceProperty<ui::Button>(
-          "_signInButton", [](const EmailLoginPopup&) { return nullptr; },
-          [](EmailLoginPopup& page, ui::Button* button) {
-            if (button == nullptr)
-              return;
-            engine::Ref<EmailLoginPopup> self(&page);
-            button->onClick.Add(page, [self] {
-              if (auto* p = self.Get())
-                p->OnSignInButtonPressed();
-            });
-          });
+      .Reference("_signUpButton", &EmailLoginPopup::_signUpButton)
+      .Reference("_signInButton", &EmailLoginPopup::_signInButton);
   PageDeclaration::Settings(declaration);
 }
 
 EmailLoginPopup::EmailLoginPopup()
     : UIPageAnimator(UIPageType::EmailLoginPopup, UICloseMode::Hide, UIPauseMode::Hide) {}
+
+void EmailLoginPopup::OnInit() {
+  if (ui::Button* signUp = _signUpButton.Get())
+    signUp->onClick.Add(this, [this] { OnSignUpButtonPressed(); });
+  if (ui::Button* signIn = _signInButton.Get())
+    signIn->onClick.Add(this, [this] { OnSignInButtonPressed(); });
+  UIPageAnimator::OnInit();
+}
 
 void EmailLoginPopup::OnOpen(const std::any& data) {
   UIPageAnimator::OnOpen(data);
@@ -150,7 +138,7 @@ void EmailLoginPopup::SignUp() {
 void EmailLoginPopup::ShowMessage(const std::string& message, bool success) {
   if (ui::TextLabel* label = _msgText.Get()) {
     label->SetText(message);
-    label->color = success ? GameUtility::GameColor::Blue : GameUtility::GameColor::Red;
+    label->SetColor(success ? GameUtility::GameColor::Blue : GameUtility::GameColor::Red);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "src/framework/ui/UIPageAnimator.h"
 
 namespace ui {
+class Button;
 class ComponentRegistry;
 class InputField;
 class TextLabel;
@@ -33,6 +34,8 @@ class EmailLoginPopup : public UIPageAnimator {
   engine::Ref<ui::InputField> _emailInputField;
   engine::Ref<ui::InputField> _passwordInputField;
   engine::Ref<ui::TextLabel> _msgText;
+  engine::Ref<ui::Button> _signUpButton;
+  engine::Ref<ui::Button> _signInButton;
 
   void OnSignUpButtonPressed();
   void OnSignInButtonPressed();
@@ -45,6 +48,7 @@ class EmailLoginPopup : public UIPageAnimator {
   bool HasPassword() const { return !_inputPassword.empty(); }
 
  protected:
+  void OnInit() override;
   void OnOpen(const std::any& data) override;
   void OnClose() override;
   bool CanCloseFromBackground() override { return true; }

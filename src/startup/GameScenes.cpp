@@ -65,7 +65,7 @@ void GameScenes::Register(engine::SceneManager& scenes, Options options) {
 engine::GameObject& GameScenes::CreateCanvas(engine::Scene& scene, const char* name, int order) {
   engine::GameObject& canvas = scene.CreateGameObject(name);
   ui::RectOf(canvas);
-  canvas.AddComponent<ui::Canvas>().sortingOrder = order;
+  canvas.AddComponent<ui::Canvas>().SetSortingOrder(order);
   return canvas;
 }
 

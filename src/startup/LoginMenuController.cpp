@@ -160,8 +160,8 @@ void LoginMenuController::SetupBackgroundScale() {
     return;
   const float factor = static_cast<float>(device.ScreenHeight()) * 360.0f /
                        (static_cast<float>(device.ScreenWidth()) * 640.0f);
-  const auto scale = background->localScale;
-  background->localScale = {scale.x * factor, scale.y * factor};
+  const auto scale = background->GetLocalScale();
+  background->SetLocalScale({scale.x * factor, scale.y * factor});
 }
 
 int LoginMenuController::NextShownProgress(int shown, int target) {
