@@ -32,6 +32,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/storage/AppDataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
@@ -211,6 +212,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   } catalogueRelease;
   g_audioBackend = OpenAudio(options.RunsHeadless());
   ui::UiSystem ui(engine);
+  tween::TweenManager tweens(engine);  // the screens' slides, count-ups and fades
   std::optional<render::SdlInput> input;
   if (renderer) {
     AttachRenderer(ui, *renderer);

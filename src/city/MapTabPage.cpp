@@ -1,6 +1,5 @@
 #include "src/city/MapTabPage.h"
 
-#include "platform/engine/GameObject.h"
 #include "platform/engine/WaitAwaiter.h"
 #include "src/framework/UIController.h"
 #include "src/startup/GameManager.h"
@@ -9,16 +8,22 @@
 namespace game {
 
 void MapTabPage::Init() {
+  // The map, the first page shown, sets up the bars around the pages.
+  if (UIController* controller = UIController::Instance()) {
+    if (TabButtonGroup* bar = controller->TabBtnGroup())
+      bar->Init();
+    if (TopUIPanel* top = controller->TopUIPanel()) {
+      top->Init();
+      top->Resume();
+    }
+  }
   OpenGamePopupsWhenReady(engine::Ref<MapTabPage>(this)).Forget(*this);
 }
 
-void MapTabPage::Resume() {
-  GetGameObject().SetActive(true);
-}
+// The controller slides the pages into line; nothing of its own to show yet.
+void MapTabPage::Resume() {}
 
-void MapTabPage::Pause() {
-  GetGameObject().SetActive(false);
-}
+void MapTabPage::Pause() {}
 
 engine::Task<void> MapTabPage::OpenGamePopupsWhenReady(engine::Ref<MapTabPage> self) {
   co_await engine::WaitUntil([] {

@@ -1,17 +1,12 @@
 #include "src/slot/SettingsTabPage.h"
 
-#include "platform/engine/GameObject.h"
-
 namespace game {
 
 void SettingsTabPage::Init() {}
 
-void SettingsTabPage::Resume() {
-  GetGameObject().SetActive(true);
-}
+// The controller slides the pages into line; nothing of its own to show yet.
+void SettingsTabPage::Resume() {}
 
-void SettingsTabPage::Pause() {
-  GetGameObject().SetActive(false);
-}
+void SettingsTabPage::Pause() {}
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Main tab 4, the settings. So far the page root, shown while it is the current tab.
+// Main tab 4, the settings. So far only the page root, which the controller slides into line.
 class SettingsTabPage : public TabPage {
  public:
   void Init() override;

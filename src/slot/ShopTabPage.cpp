@@ -1,17 +1,12 @@
 #include "src/slot/ShopTabPage.h"
 
-#include "platform/engine/GameObject.h"
-
 namespace game {
 
 void ShopTabPage::Init() {}
 
-void ShopTabPage::Resume() {
-  GetGameObject().SetActive(true);
-}
+// The controller slides the pages into line; nothing of its own to show yet.
+void ShopTabPage::Resume() {}
 
-void ShopTabPage::Pause() {
-  GetGameObject().SetActive(false);
-}
+void ShopTabPage::Pause() {}
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Main tab 0, the shop. So far the page root, shown while it is the current tab.
+// Main tab 0, the shop. So far only the page root, which the controller slides into line.
 class ShopTabPage : public TabPage {
  public:
   void Init() override;

@@ -1,17 +1,12 @@
 #include "src/social/FriendTabPage.h"
 
-#include "platform/engine/GameObject.h"
-
 namespace game {
 
 void FriendTabPage::Init() {}
 
-void FriendTabPage::Resume() {
-  GetGameObject().SetActive(true);
-}
+// The controller slides the pages into line; nothing of its own to show yet.
+void FriendTabPage::Resume() {}
 
-void FriendTabPage::Pause() {
-  GetGameObject().SetActive(false);
-}
+void FriendTabPage::Pause() {}
 
 }  // namespace game

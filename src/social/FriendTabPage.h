@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Main tab 1, the friends. So far the page root, shown while it is the current tab.
+// Main tab 1, the friends. So far only the page root, which the controller slides into line.
 class FriendTabPage : public TabPage {
  public:
   void Init() override;

@@ -20,6 +20,9 @@
 #include "src/framework/UIController.h"
 #include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
+#include "src/network/CoinManager.h"
+#include "src/network/EnergyManager.h"
+#include "src/network/ShieldManager.h"
 #include "src/slot/SettingsTabPage.h"
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/SlotTabPage.h"
@@ -109,10 +112,10 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   controller._uiCanvas = canvas.GetComponent<ui::Canvas>();
   if (engine::GameObject* transition = Node(root, "Transition"))
     controller._transitionImage = transition->GetComponent<ui::Image>();
-  if (auto* top = AddTo<TopUIPanel>(root, "TopUIPanel"))
-    controller._topUIPanel = top;
-  if (auto* bar = AddTo<TabButtonGroup>(root, "TabBar"))
-    controller._tabButtonGroup = bar;
+  if (engine::GameObject* top = Node(root, "TopUIPanel"))
+    controller._topUIPanel = top->GetComponent<TopUIPanel>();
+  if (engine::GameObject* bar = Node(root, "TabBar"))
+    controller._tabButtonGroup = bar->GetComponent<TabButtonGroup>();
   controller.SwipeHandler = &root.AddComponent<game::SwipeHandler>();
 
   if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
@@ -121,10 +124,20 @@ void GameScenes::BuildGame(engine::Scene& scene) {
         AddTo<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
         AddTo<MapTabPage>(root, "Tabs/MapPage"), AddTo<SlotTabPage>(root, "Tabs/SlotPage"),
         AddTo<SettingsTabPage>(root, "Tabs/SettingsPage")};
+    for (const auto& page : tabs->_tabPages) {
+      if (TabPage* alive = page.Get())
+        alive->_rectTransform = &ui::RectOf(alive->GetGameObject());
+    }
     tabs->_defaultTabPageIndex = TabPageController::kMapTab;
     tabs->CurrentTabPageIndex = TabPageController::kMapTab;
     controller._tabPageController = tabs;
+    if (TabButtonGroup* bar = controller._tabButtonGroup.Get())
+      bar->_tabPageController = tabs;
   }
+  engine::GameObject& balances = root.CreateChild("Balances");
+  balances.AddComponent<CoinManager>();
+  balances.AddComponent<EnergyManager>();
+  balances.AddComponent<ShieldManager>();
   scene.CreateGameObject("GameManager").AddComponent<GameManager>();
 }
 
