@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -307,6 +308,15 @@ void DevServer::Start() {
   impl.serverThread = std::thread([&impl] { impl.server.listen_after_bind(); });
   impl.adminThread = std::thread([&impl] { impl.admin.listen_after_bind(); });
   impl.pushThread = std::thread([&impl] { impl.PumpGamePushes(); });
+  // cpp-httplib's stop() does nothing until its listen loop has begun, and that loop would then
+  // accept forever: a stop signal that came before it ran would leave the process hanging.
+  // Nobody learns the ports before both loops run, so a stop is always heard.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!impl.server.is_running() || !impl.admin.is_running()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the listeners did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   impl.WriteClientFiles();
 }
 

@@ -1,6 +1,16 @@
 // State kept in the data directory survives a restart of the server.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "devserver/server/DevServer.h"
 #include "tests/devserver/DevServerProcess.h"
 
 namespace devserver::testing {
@@ -57,6 +67,47 @@ TEST(RestartTest, PinMatchesTheServedKeyAndAnotherPinIsRefused) {
   HttpsClient wrongPin(server.BaseUrl(), other.Pin());
   auto reply = wrongPin.Get("/");
   EXPECT_EQ(reply.curlCode, 90);  // CURLE_SSL_PINNEDPUBKEYNOTMATCH
+}
+
+// A stop that comes as soon as the server has started must end it; the listener threads may not
+// have run yet. The starts and stops run in a child process, so a hang fails instead of stalling.
+TEST(RestartTest, AStopRightAfterTheStartEndsTheServer) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qm-devserver-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dataDir = pattern;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      DevServer::Options options;
+      options.dataDir = dataDir;
+      options.tablesDir = std::filesystem::path(QM_SOURCE_DIR) / "content" / "tables";
+      options.passwordIterations = 1000;
+      for (int i = 0; i < 20; ++i) {
+        DevServer server(options);
+        server.Start();
+        server.Stop();
+      }
+    } catch (const std::exception& error) {
+      fprintf(stderr, "%s\n", error.what());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  std::filesystem::remove_all(dataDir);
+  ASSERT_NE(ended, 0) << "a stopped server kept running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
