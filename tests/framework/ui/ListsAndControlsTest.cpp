@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/TestInput.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
+#include "src/framework/ui/AudioToggle.h"
 #include "src/framework/ui/GameToggle.h"
 #include "src/framework/ui/ImageChanger.h"
 #include "src/framework/ui/LoopItemBase.h"
@@ -242,6 +245,40 @@ TEST_F(ListsAndControlsTest, GameToggleReportsEnterAndExitAfterItsOwnHandling) {
   toggle.OnPointerEnter(pointer);
   toggle.OnPointerExit(pointer);
   EXPECT_EQ(seen, (std::vector<std::string>{"enter(hovered)", "exit"}));
+}
+
+TEST_F(ListsAndControlsTest, AnAudioSwitchStartsOnAndMutesItsSourceOnlyWhenASlideEndsOff) {
+  auto backend = std::make_shared<audio::NullAudioBackend>();
+  auto source = std::make_shared<audio::AudioSource>(backend, "sfx");
+  source->SetMute(true);  // whatever the last run left: every run starts on
+  auto& object = ui::CreateUiObject(canvas, "SoundSwitch");
+  object.SetActive(false);
+  auto& background = object.AddComponent<ui::Image>();
+  auto& handle = ui::CreateUiObject(object, "Handle");
+  ui::RectOf(handle).SetLocalPosition({20.0f, 0.0f});
+  auto& toggle = object.AddComponent<game::AudioToggle>();
+  toggle._handle = &handle;
+  toggle._toggleBgImage = &background;
+  toggle._onSprite = std::make_shared<render::Sprite>();
+  toggle._offSprite = std::make_shared<render::Sprite>();
+  toggle.audioSource = source;
+  object.SetActive(true);
+  runtime.StepFrames(1);
+  EXPECT_TRUE(toggle.isOn);
+  EXPECT_EQ(background.GetSprite(), toggle._onSprite);
+  EXPECT_FLOAT_EQ(toggle._offPosX, -20.0f);
+
+  toggle.Switching();
+  runtime.Step(100);
+  EXPECT_TRUE(source->Mute()) << "untouched until the slide ends";
+  runtime.Step(400);
+  EXPECT_FALSE(toggle.isOn);
+  EXPECT_TRUE(source->Mute());
+  EXPECT_EQ(background.GetSprite(), toggle._offSprite);
+  toggle.Switching();
+  runtime.Step(500);
+  EXPECT_TRUE(toggle.isOn);
+  EXPECT_FALSE(source->Mute());
 }
 
 }  // namespace

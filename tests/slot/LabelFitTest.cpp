@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "platform/ui/UiFind.h"
+#include "src/framework/Extension.h"
+#include "tests/slot/MainScreenFixture.h"
+
+namespace mainscreen {
+namespace {
+
+// Key to (EN, JP) text, as the language file holds them.
+std::map<std::string, std::pair<std::string, std::string>> ReadLanguageFile() {
+  std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
+  std::map<std::string, std::pair<std::string, std::string>> texts;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] != '^')
+      continue;
+    std::istringstream fields(line);
+    std::string key, en, jp;
+    std::getline(fields, key, '\t');
+    std::getline(fields, en, '\t');
+    std::getline(fields, jp, '\t');
+    texts[key] = {en, jp};
+  }
+  return texts;
+}
+
+class LabelFitTest : public MainScreenFixture {
+ protected:
+  // The text drawn at the size its box resolves to stays within the box.
+  static void ExpectFits(ui::TextLabel& label, const std::string& text) {
+    label.SetText(text);
+    const ui::Vector2 box = ui::RectOf(label.GetGameObject()).GetSize();
+    const float size = label.ResolvedFontSize(box);
+    const ui::Vector2 drawn = label.Measure(size, label.GetWordWrap() ? box.x : 100000.0f);
+    EXPECT_LE(drawn.x, box.x) << "\"" << text << "\" at " << size;
+    EXPECT_LE(drawn.y, box.y) << "\"" << text << "\" at " << size;
+  }
+};
+
+TEST_F(LabelFitTest, TabLabelsFitTheirButtonsInBothLanguages) {
+  StartMainScreen();
+  const auto texts = ReadLanguageFile();
+  const std::pair<const char*, const char*> buttons[] = {{"Shop", "^tab_shop"},
+                                                         {"Friend", "^tab_friends"},
+                                                         {"Map", "^tab_map"},
+                                                         {"Slot", "^tab_slot"},
+                                                         {"Settings", "^tab_settings"}};
+  for (const auto& [button, key] : buttons) {
+    ASSERT_TRUE(texts.count(key)) << key;
+    engine::GameObject* object = ui::Find(TabPath(button) + "/Label");
+    ASSERT_NE(object, nullptr) << button;
+    auto* label = object->GetComponent<ui::TextLabel>();
+    ExpectFits(*label, texts.at(key).first);
+    ExpectFits(*label, texts.at(key).second);
+  }
+}
+
+TEST_F(LabelFitTest, TheTopBarsCountersFitTheirLargestAmounts) {
+  StartMainScreen();
+  ExpectFits(*top->_coinsText, game::Extension::InStandard(int64_t{999999999999}));
+  ExpectFits(*top->_energyCountText, "99999");
+  ExpectFits(*top->_starCountText, "99999");
+  ExpectFits(*top->_userNameText, "クイルミア太郎さん");
+  ExpectFits(*top->_userNameText, "Wwwwwwwwwwww");
+}
+
+}  // namespace
+}  // namespace mainscreen
