@@ -92,7 +92,8 @@ void GameScenes::BuildInit(engine::Scene& scene, const Options& options) {
   scene.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
   scene.CreateGameObject("UIComponent").AddComponent<UIComponent>("UI");
   scene.CreateGameObject("KeyCodeManager").AddComponent<KeyCodeManager>(true);
-  scene.CreateGameObject("DevEnvUI").AddComponent<DevEnvUI>();
+  // The developer server chooser, shown only in developer builds, above everything.
+  engine::Instantiate(PageTemplates::Get("Scenes/DevEnvUI"), canvas);
   if (options.beforeGameCore)
     options.beforeGameCore(scene);
   scene.CreateGameObject("GameCore").AddComponent<GameCore>();

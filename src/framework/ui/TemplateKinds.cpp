@@ -28,6 +28,8 @@
 #include "src/slot/TabButtonGroup.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/TopUIPanel.h"
+#include "src/startup/DevEnvUI.h"
+#include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
 #include "src/startup/LoginMenuController.h"
 
@@ -53,6 +55,8 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
+  DevServerItem::DeclareTemplateKind(registry);
+  DevEnvUI::DeclareTemplateKind(registry);
   LoginMenuController::DeclareTemplateKind(registry);
 }
 
