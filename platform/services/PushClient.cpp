@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/net/Transport.h"
 #include "platform/services/PrivateFile.h"
 #include "platform/services/ServiceHttp.h"
@@ -38,11 +39,11 @@ struct PushClient::Poller {
   static void Poll(const std::shared_ptr<Poller>& self, net::Transport& http) {
     if (self->stopped)
       return;
-    net::HttpRequest request = ServiceHttp::Get(
-        self->settings,
-        self->settings.pushBaseUrl + "/poll?deviceId=" + ServiceHttp::Encode(self->deviceId) +
-            "&waitMs=" + std::to_string(kPollWaitMs),
-        self->Token());
+    net::HttpRequest request = ServiceHttp::Get(self->settings,
+                                                self->settings.pushBaseUrl + "/poll?deviceId=" +
+                                                    net::PercentEncoding::Encode(self->deviceId) +
+                                                    "&waitMs=" + std::to_string(kPollWaitMs),
+                                                self->Token());
     request.timeoutMs = kPollWaitMs + self->settings.requestTimeoutMs;
     http.Send(std::move(request), [self](net::HttpResponse response) { Polled(self, response); });
   }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -23,9 +22,6 @@ class ServiceHttp {
   // A 2xx reply gives nothing; anything else the service's error (its code and message when
   // the body carries them), "NETWORK_ERROR" without a reply, "HTTP_<status>" otherwise.
   static std::optional<ServiceError> ErrorOf(const net::HttpResponse& response);
-
-  // Percent-encodes a text for a query value or a path segment (UTF-8 bytes, unreserved kept).
-  static std::string Encode(std::string_view text);
 };
 
 }  // namespace services

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/net/Transport.h"
 #include "platform/services/LaunchRequest.h"
 #include "platform/services/ServiceHttp.h"
@@ -74,8 +75,8 @@ void ShortLinkClient::ResolveLaunchLink(const std::string& url) {
   m_launchLink.reset();
   m_worker->Run([this, poster = m_poster, settings = m_settings, url](net::Transport& http) {
     http.Send(
-        ServiceHttp::Get(settings,
-                         settings.linksBaseUrl + "/resolve?link=" + ServiceHttp::Encode(url)),
+        ServiceHttp::Get(
+            settings, settings.linksBaseUrl + "/resolve?link=" + net::PercentEncoding::Encode(url)),
         [this, poster, url](net::HttpResponse response) {
           // An address the service does not know is handed over as it is.
           ReceivedLink link{url, ""};

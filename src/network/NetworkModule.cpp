@@ -1,8 +1,8 @@
 #include "src/network/NetworkModule.h"
 
 #include "platform/net/HttpHeaders.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/settings/Settings.h"
-#include "src/network/PercentEncoding.h"
 #include "src/network/schemas/AcitvityTakeSpinResultRequest.h"
 #include "src/network/schemas/ActivitySpinRequest.h"
 #include "src/network/schemas/BuildSchema.h"
@@ -282,12 +282,12 @@ void NetworkModule::RequestPurchaseConfirm(std::string productId, std::string pu
 // ---- Social -------------------------------------------------------------------------------
 
 void NetworkModule::RequestFriend(std::string uid, RetrievePlayerSchema callback, bool isBatch) {
-  Get("/friend/" + PercentEncoding::Encode(uid), &NetworkModule::OnRequestedPlayerData,
+  Get("/friend/" + net::PercentEncoding::Encode(uid), &NetworkModule::OnRequestedPlayerData,
       std::move(callback), isBatch);
 }
 
 void NetworkModule::RequestSearchFriendName(std::string name, RetrievePlayerListSchema callback) {
-  Get("/search/friends?name=" + PercentEncoding::Encode(name),
+  Get("/search/friends?name=" + net::PercentEncoding::Encode(name),
       &NetworkModule::OnRequestedPlayerList, std::move(callback));
 }
 

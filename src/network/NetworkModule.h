@@ -221,7 +221,7 @@ class NetworkModule : public NetworkBase {
   static std::string MailTypeName(MailType type);
 
   // Request helpers. `route` comes after "/api/v1" and carries its own query text; texts
-  // placed in it are percent-encoded by the caller (PercentEncoding).
+  // placed in it are percent-encoded by the caller (net::PercentEncoding).
   template <class Reply>
   void SendGet(std::string_view route, Retrieve<Reply> callback, bool isBatch = false);
   template <class Reply, class Body>

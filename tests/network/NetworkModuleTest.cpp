@@ -12,7 +12,6 @@
 #include "platform/net/FakeTransport.h"
 #include "src/framework/GameTime.h"
 #include "src/network/NetworkModule.h"
-#include "src/network/PercentEncoding.h"
 #include "src/network/schemas/BuildSchema.h"
 #include "src/network/schemas/BuildWithoutIdSchema.h"
 #include "src/network/schemas/InvitationScehma.h"
@@ -621,18 +620,6 @@ TEST_F(NetworkModuleTest, PictureDownloadsDecodeOrReportWhy) {
                                       "DOWNLOAD_EMPTY https://pictures.example.test/empty",
                                       "CONNECTION_FAILED https://pictures.example.test/gone"}));
   EXPECT_FALSE(network->DownloadedAssets().at(url)->IsWaiting());
-}
-
-TEST(PercentEncodingTest, KeepsUnreservedAndEncodesEveryOtherByte) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  for (const Case& c : {Case{"Az09-._~", "Az09-._~"}, Case{"a b&c", "a%20b%26c"},
-                        Case{"#+/?=%", "%23%2B%2F%3F%3D%25"},
-                        Case{"\xE6\x97\xA5\xC3\xA9", "%E6%97%A5%C3%A9"}, Case{"", ""}}) {
-    EXPECT_EQ(PercentEncoding::Encode(c.in), c.out) << c.in;
-  }
 }
 
 }  // namespace

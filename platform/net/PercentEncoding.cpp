@@ -1,6 +1,6 @@
-#include "src/network/PercentEncoding.h"
+#include "platform/net/PercentEncoding.h"
 
-namespace game {
+namespace net {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::string PercentEncoding::Encode(std::string_view text) {
   return out;
 }
 
-}  // namespace game
+}  // namespace net
