@@ -1,5 +1,6 @@
 #include "src/startup/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -326,7 +327,8 @@ engine::Task<void> GameManager::OpenPopup(engine::Ref<GameManager> self, UIPageT
     co_return;
   // A page that never reached the stack raises no ClosedAllPopups: end its step now, or the
   // sequence would stall and the swipe would never come back.
-  if (!opened || !ui->HasUI(page)) {
+  const std::vector<UIPageType> open = ui->OpenUITypes();
+  if (!opened || std::find(open.begin(), open.end(), page) == open.end()) {
     engine::Log::Warning("GameManager: pop-up " + std::string(NameOf(page)) +
                          " did not open; going on");
     events->Unsubscribe(EventType::ClosedAllPopups, handler);
