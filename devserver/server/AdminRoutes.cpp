@@ -13,6 +13,7 @@
 #include "devserver/server/ServerClock.h"
 #include "devserver/server/ServiceHub.h"
 #include "devserver/server/SocialService.h"
+#include "devserver/server/StoreService.h"
 
 namespace devserver {
 
@@ -174,23 +175,45 @@ static void RegisterIdentityAndStore(httplib::Server& server, ServiceHub& hub) {
             response, 200,
             {{"idToken", hub.identity.MintIdToken(uid, lifetime, ServerClock::RealNowMs())}});
       }));
-  server.Post(
-      "/admin/store/receipt",
-      Guarded(hub, [&hub](const nlohmann::json& body, const httplib::Request&,
-                          httplib::Response& response) {
-        nlohmann::ordered_json receipt = {
-            {"productId", HttpUtil::StringMember(body, "productId")},
-            {"orderId", body.contains("orderId") ? HttpUtil::StringMember(body, "orderId")
-                                                 : "order-" + Crypto::RandomHex(8)},
-            {"purchaseTime", body.value("purchaseTime", hub.clock.NowMs())}};
-        if (receipt["productId"].get<std::string>().empty()) {
-          throw std::invalid_argument("productId is required");
-        }
-        std::string payload = Crypto::Base64Url(receipt.dump());
-        std::string key = Crypto::FromHex(hub.storeKeyHex).value_or("");
-        std::string token = payload + "." + Crypto::Hex(Crypto::HmacSha256(key, payload));
-        HttpUtil::SendJson(response, 200, {{"token", token}, {"orderId", receipt["orderId"]}});
-      }));
+  server.Post("/admin/store/receipt",
+              Guarded(hub, [&hub](const nlohmann::json& body, const httplib::Request&,
+                                  httplib::Response& response) {
+                nlohmann::ordered_json receipt = {
+                    {"productId", HttpUtil::StringMember(body, "productId")},
+                    {"orderId", body.contains("orderId") ? HttpUtil::StringMember(body, "orderId")
+                                                         : "order-" + Crypto::RandomHex(8)},
+                    {"purchaseTime", body.value("purchaseTime", hub.clock.NowMs())}};
+                if (receipt["productId"].get<std::string>().empty()) {
+                  throw std::invalid_argument("productId is required");
+                }
+                HttpUtil::SendJson(
+                    response, 200,
+                    {{"token", hub.store->SignToken(receipt)}, {"orderId", receipt["orderId"]}});
+              }));
+  // The outcome of the next store purchase: {"outcome":"complete"|"pending"|"fail","reason"}.
+  server.Post("/admin/store/script",
+              Guarded(hub, [&hub](const nlohmann::json& body, const httplib::Request&,
+                                  httplib::Response& response) {
+                hub.store->ScriptNext(HttpUtil::StringMember(body, "outcome"),
+                                      HttpUtil::StringMember(body, "reason"));
+                HttpUtil::SendJson(response, 200, {{"scripted", true}});
+              }));
+  server.Get(R"(/admin/store/purchases/([A-Za-z0-9.]{1,64}))",
+             Guarded(hub, [&hub](const nlohmann::json&, const httplib::Request& request,
+                                 httplib::Response& response) {
+               auto found = hub.store->Find(request.matches[1]);
+               if (!found)
+                 return HttpUtil::SendError(response, 404, "UNKNOWN_PURCHASE", "no such purchase");
+               HttpUtil::SendJson(response, 200, *found);
+             }));
+  // The payment of a pending purchase arrives: {"orderId"}.
+  server.Post("/admin/store/complete",
+              Guarded(hub, [&hub](const nlohmann::json& body, const httplib::Request&,
+                                  httplib::Response& response) {
+                HttpUtil::SendJson(response, 200,
+                                   hub.store->CompletePending(
+                                       HttpUtil::StringMember(body, "orderId"), hub.clock.NowMs()));
+              }));
 }
 
 // The collector's events, for tests: GET (optionally ?agent=NAME) and DELETE.

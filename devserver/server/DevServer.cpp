@@ -38,6 +38,7 @@
 #include "devserver/server/ShortLinkService.h"
 #include "devserver/server/SocialRoutes.h"
 #include "devserver/server/SocialService.h"
+#include "devserver/server/StoreService.h"
 
 namespace devserver {
 
@@ -68,6 +69,7 @@ struct DevServer::Impl {
   ContentCatalogue content;
   AnalyticsCollector analytics;
   ShortLinkService links;
+  StoreService store;
   GameApi game;
   ServiceHub hub;
   httplib::SSLServer server;
@@ -137,12 +139,13 @@ DevServer::Impl::Impl(Options opts)
       content(options.contentDir),
       analytics(dir.PathOf("analytics-events.jsonl")),
       links(db),
+      store(db, storeKeyHex, options.tablesDir.string()),
       game(dir.Root().string(), options.tablesDir.string(), options.seed),
       hub(clock, faults, issuer, identity, social, push, config, content, game),
       server(certificate.Get(), tlsKey.Get()) {
   hub.analytics = &analytics;
   hub.links = &links;
-  hub.storeKeyHex = storeKeyHex;
+  hub.store = &store;
   hub.adminToken = adminToken;
   hub.resetAll = [this] { ResetAll(); };
   hub.statusJson = [this] { return StatusJson(); };
@@ -212,6 +215,7 @@ void DevServer::Impl::ResetAll() {
   push.Reset();
   analytics.Reset();
   links.Reset();
+  store.Reset();
   config.Reset();
   identity.Reset();
   social.Reset();
@@ -254,9 +258,9 @@ void DevServer::Impl::WriteClientFiles() const {
       {"content",
        {{"catalogueUrl", base + "/content/v1/catalogue"},
         {"filesBaseUrl", base + "/content/v1/files/"}}},
-      {"store", {{"receiptKey", storeKeyHex}}},
+      {"store", {{"baseUrl", base + "/store/v1"}}},
       {"admin", {{"baseUrl", "http://127.0.0.1:" + std::to_string(adminPort)}}}};
-  // It carries the store key, so it is private like the other secrets.
+  // Private like the other files of the data directory (the receipt key stays out of it).
   dir.WriteAtomically("settings-overlay.json", overlay.dump(2) + "\n", 0600);
   nlohmann::ordered_json ports = {
       {"port", port}, {"adminPort", adminPort}, {"pid", static_cast<int64_t>(::getpid())}};

@@ -18,6 +18,7 @@ class RemoteConfig;
 class ServerClock;
 class ShortLinkService;
 class SocialService;
+class StoreService;
 
 // What the route classes reach: every service of one running server.
 struct ServiceHub {
@@ -45,7 +46,7 @@ struct ServiceHub {
   GameApi& game;
   AnalyticsCollector* analytics = nullptr;
   ShortLinkService* links = nullptr;
-  std::string storeKeyHex;
+  StoreService* store = nullptr;
   std::string adminToken;
   std::function<void()> resetAll;
   std::function<std::string()> statusJson;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "devserver/server/AnalyticsCollector.h"
@@ -12,6 +13,7 @@
 #include "devserver/server/ServerClock.h"
 #include "devserver/server/ServiceHub.h"
 #include "devserver/server/ShortLinkService.h"
+#include "devserver/server/StoreService.h"
 
 namespace devserver {
 
@@ -136,6 +138,58 @@ static void RegisterLinks(Router& router, ServiceHub& hub) {
   });
 }
 
+// The app store: "/store/v1/purchases/<orderId>[/consume]" (order ids are "DEV." and hex).
+static void RegisterStore(Router& router, ServiceHub& hub) {
+  static constexpr std::string_view kPurchases = "/store/v1/purchases/";
+  auto orderIdOf = [](const RequestContext& context) {
+    std::string rest = context.rawPath.substr(kPurchases.size());
+    const size_t slash = rest.find('/');
+    return slash == std::string::npos ? rest : rest.substr(0, slash);
+  };
+  auto guarded = [](httplib::Response& response, const std::function<void()>& handle) {
+    try {
+      handle();
+    } catch (const StoreError& error) {
+      HttpUtil::SendError(response, error.Status(), error.Code(), error.what());
+    }
+  };
+  router.Get("/store/v1/products", [&hub](const httplib::Request&, httplib::Response& response,
+                                          RequestContext& context) {
+    auto query = HttpUtil::ParseQuery(context.rawQuery);
+    auto currency = query.find("currency");
+    HttpUtil::SendJson(response, 200,
+                       hub.store->Products(currency == query.end() ? "" : currency->second));
+  });
+  router.Post(
+      "/store/v1/purchases", [&hub, guarded](const httplib::Request& request,
+                                             httplib::Response& response, RequestContext& context) {
+        WithJson(request, response, [&](const nlohmann::json& body) {
+          guarded(response, [&] {
+            HttpUtil::SendJson(
+                response, 200,
+                hub.store->Purchase(HttpUtil::StringMember(body, "productId"),
+                                    HttpUtil::StringMember(body, "accountId"), context.nowMs));
+          });
+        });
+      });
+  router.Get("/store/v1/purchases/([A-Za-z0-9.]{1,64})",
+             [&hub, orderIdOf](const httplib::Request&, httplib::Response& response,
+                               RequestContext& context) {
+               auto found = hub.store->Find(orderIdOf(context));
+               if (!found)
+                 return HttpUtil::SendError(response, 404, "UNKNOWN_PURCHASE", "no such purchase");
+               HttpUtil::SendJson(response, 200, *found);
+             });
+  router.Post("/store/v1/purchases/([A-Za-z0-9.]{1,64})/consume",
+              [&hub, orderIdOf, guarded](const httplib::Request&, httplib::Response& response,
+                                         RequestContext& context) {
+                guarded(response, [&] {
+                  hub.store->Consume(orderIdOf(context));
+                  HttpUtil::SendJson(response, 200, {{"consumed", true}});
+                });
+              });
+}
+
 void ServiceRoutes::Register(Router& router, ServiceHub& hub) {
   RegisterAnalytics(router, hub);
   RegisterLinks(router, hub);
@@ -145,6 +199,7 @@ void ServiceRoutes::Register(Router& router, ServiceHub& hub) {
              });
   RegisterPush(router, hub);
   RegisterContent(router, hub);
+  RegisterStore(router, hub);
 }
 
 }  // namespace devserver

@@ -1,6 +1,7 @@
 #include "platform/services/HostedServices.h"
 
 #include "platform/services/AnalyticsRecorder.h"
+#include "platform/services/FakeAppStore.h"
 #include "platform/services/FakeIdentity.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "platform/services/FakePush.h"
@@ -38,6 +39,7 @@ HostedServices HostedServices::WithFakes(engine::MainThreadQueue& mainThread) {
   fakes.crashAgent = std::make_shared<AnalyticsRecorder>();
   fakes.push = std::make_shared<FakePush>(mainThread);
   fakes.notifications = std::make_shared<FakeLocalNotifications>();
+  fakes.store = std::make_shared<FakeAppStore>(mainThread);
   fakes.shortLinks = std::make_shared<FakeShortLinks>(mainThread);
   return fakes;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/services/AnalyticsAgent.h"
+#include "platform/services/AppStore.h"
 #include "platform/services/IdentityService.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/PushService.h"
@@ -28,6 +29,7 @@ struct HostedServices {
   std::shared_ptr<PushService> push;
   std::shared_ptr<LocalNotifications> notifications;
   std::shared_ptr<ShortLinks> shortLinks;
+  std::shared_ptr<AppStore> store;
 
   static HostedServices& Current();
   static void SetCurrent(HostedServices services);
@@ -35,8 +37,8 @@ struct HostedServices {
   static void Reset() { SetCurrent({}); }
 
   // A full set of test doubles (FakeIdentity, FakeSocialNetwork, FakeRemoteConfig,
-  // AnalyticsRecorder for both agents, FakePush, FakeLocalNotifications, FakeShortLinks)
-  // answering through `mainThread`.
+  // AnalyticsRecorder for both agents, FakePush, FakeLocalNotifications, FakeShortLinks,
+  // FakeAppStore) answering through `mainThread`.
   static HostedServices WithFakes(engine::MainThreadQueue& mainThread);
 };
 

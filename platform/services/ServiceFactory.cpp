@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/AppStoreClient.h"
 #include "platform/services/DesktopNotifier.h"
 #include "platform/services/IdentityClient.h"
 #include "platform/services/LocalNotificationCenter.h"
@@ -42,6 +43,7 @@ void ServiceFactory::Install(const settings::Settings& settings,
       dataDir, std::make_shared<NotifySendNotifier>(), clock);
   real.notifications = center;
   real.shortLinks = std::make_shared<ShortLinkClient>(config, main, worker);
+  real.store = std::make_shared<AppStoreClient>(config, dataDir, main, worker);
   HostedServices::SetCurrent(std::move(real));
   g_reminderHook = engine.AddPhaseHook(engine::FramePhase::Pump, [center] { center->Update(); });
 }

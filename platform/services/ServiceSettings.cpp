@@ -14,6 +14,9 @@ ServiceSettings ServiceSettings::From(const settings::Settings& settings) {
   out.analyticsBaseUrl = settings.GetString("analytics.baseUrl");
   out.linksBaseUrl = settings.GetString("links.baseUrl");
   out.linksDomain = settings.GetString("links.domain");
+  out.storeBaseUrl = settings.GetString("store.baseUrl");
+  out.storeCurrency = settings.GetString("store.currency", out.storeCurrency);
+  out.storeUnattendedSheet = settings.GetString("store.unattendedSheet");
   out.caFile = settings.GetString("tls.caFile");
   out.requestTimeoutMs = settings.GetInt("network.timeoutSeconds", 15) * 1000;
   out.pictureTimeoutMs = settings.GetInt("network.pictureTimeoutSeconds", 15) * 1000;

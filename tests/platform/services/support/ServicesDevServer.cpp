@@ -34,6 +34,17 @@ nlohmann::json ServicesDevServer::AdminSend(const std::string& method, const std
   return reply.Json();
 }
 
+devserver::testing::HttpReply ServicesDevServer::GameCall(const std::string& method,
+                                                          const std::string& path,
+                                                          const std::string& idToken,
+                                                          const nlohmann::json& body) const {
+  devserver::testing::HttpsClient client(m_connection.BaseUrl(), m_connection.Pin());
+  std::vector<std::string> headers = {"id-token: " + idToken};
+  if (!body.is_null())
+    headers.push_back("Content-Type: application/json");
+  return client.Send(method, "/api/v1" + path, body.is_null() ? "" : body.dump(), headers);
+}
+
 std::string ServicesDevServer::NewSocialUser(const std::string& firstName) const {
   static std::atomic<int> counter{0};
   static const int64_t base = 1500000000 + (static_cast<int64_t>(::getpid()) % 20000) * 10000;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/services/ServiceSettings.h"
+#include "tests/devserver/HttpsClient.h"
 #include "tests/network/support/DevServerConnection.h"
 #include "tests/platform/services/support/TestSupport.h"
 
@@ -28,6 +29,10 @@ class ServicesDevServer {
   nlohmann::json AdminGet(const std::string& path) const;
   nlohmann::json AdminSend(const std::string& method, const std::string& path,
                            const nlohmann::json& body) const;
+  // A game-server call ("/api/v1" + path) as the account of `idToken`, pinned as the client pins.
+  devserver::testing::HttpReply GameCall(const std::string& method, const std::string& path,
+                                         const std::string& idToken,
+                                         const nlohmann::json& body = nullptr) const;
   // A social test user of its own (unique in this process and among parallel ones).
   std::string NewSocialUser(const std::string& firstName) const;
   // A social login of that user through the emulator: its access token.
