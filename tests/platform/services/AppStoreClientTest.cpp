@@ -22,6 +22,7 @@
 namespace services {
 namespace {
 
+using testing::Await;
 using testing::RunUntil;
 using testing::ServicesDevServer;
 using testing::TempDataDir;
@@ -53,24 +54,18 @@ class AppStoreClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     IdentityClient identity(server.Settings(), identityDir.Path(), queue, worker);
-    auto account = Await<IdentityAccount>([&](auto done) { identity.SignInAnonymously(done); });
+    auto account =
+        Await<IdentityAccount>(queue, [&](auto done) { identity.SignInAnonymously(done); });
     ASSERT_TRUE(account.IsSucceeded());
-    idToken = Await<std::string>([&](auto done) { identity.GetIdToken(true, done); }).Value();
+    idToken =
+        Await<std::string>(queue, [&](auto done) { identity.GetIdToken(true, done); }).Value();
     ASSERT_EQ(server.GameCall("POST", "/player", idToken).status, 200);
-  }
-
-  template <class T, class Start>
-  Outcome<T> Await(Start start) {
-    std::optional<Outcome<T>> outcome;
-    start([&](Outcome<T> answer) { outcome = std::move(answer); });
-    EXPECT_TRUE(RunUntil(queue, [&] { return outcome.has_value(); })) << "no answer in time";
-    return outcome.value_or(Outcome<T>::Cancelled());
   }
 
   std::unique_ptr<AppStoreClient> Store(Heard& heard, ServiceSettings settings) {
     auto store = std::make_unique<AppStoreClient>(settings, dir.Path(), queue, worker);
     store->SetListener(heard.Listener());
-    EXPECT_TRUE(Await<std::vector<StoreProduct>>([&](auto done) {
+    EXPECT_TRUE(Await<std::vector<StoreProduct>>(queue, [&](auto done) {
                   store->Initialize(done);
                 }).IsSucceeded());
     return store;
@@ -172,7 +167,7 @@ TEST_F(AppStoreClientTest, ACompletedPurchaseIsCreditedOnceAndConsumedWhenConfir
   store->Purchase(kCoinPack);
   ASSERT_TRUE(RunUntil(queue, [&] { return !heard.failed.empty(); }));
   EXPECT_EQ(heard.failed[0].reason, PurchaseFailureReason::DuplicateTransaction);
-  ASSERT_TRUE(Await<Nothing>([&](auto done) {
+  ASSERT_TRUE(Await<Nothing>(queue, [&](auto done) {
                 store->ConfirmPendingPurchase(purchase.orderId, done);
               }).IsSucceeded());
   EXPECT_TRUE(store->PendingPurchases().empty());
@@ -203,7 +198,7 @@ TEST_F(AppStoreClientTest, AnUnconfirmedPurchaseIsDeliveredAgainAtTheNextStart) 
   const int64_t before = Coins();
   ASSERT_EQ(Acknowledge(again.purchased[0]).status, 200);
   EXPECT_GT(Coins(), before);
-  ASSERT_TRUE(Await<Nothing>([&](auto done) {
+  ASSERT_TRUE(Await<Nothing>(queue, [&](auto done) {
                 store->ConfirmPendingPurchase(purchase.orderId, done);
               }).IsSucceeded());
   store.reset();
