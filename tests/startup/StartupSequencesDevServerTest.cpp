@@ -80,7 +80,7 @@ class StartupSequencesDevServerTest : public startuptest::ServicesFixture {
     options.transport = start->wire;
     options.time = &start->gameTime;
     for (int i = 0; i < 4; ++i)
-      options.servers.push_back({"", connection.BaseUrl(), connection.Pin()});
+      options.servers.push_back({"", server.Connection().BaseUrl(), server.Connection().Pin()});
     start->network = std::make_unique<game::NetworkModule>(std::move(options));
     FirebaseManager* manager = start->manager;
     start->network->SetTokenProvider([manager] { return manager->TokenID().value_or(""); });
@@ -149,12 +149,11 @@ class StartupSequencesDevServerTest : public startuptest::ServicesFixture {
   std::vector<std::string> Routes(const Start& start) const {
     std::vector<std::string> routes;
     for (const auto& request : start.wire->Requests())
-      routes.push_back(request.url.substr(connection.BaseUrl().size()));
+      routes.push_back(request.url.substr(server.Connection().BaseUrl().size()));
     return routes;
   }
 
   services::testing::ServicesDevServer server;
-  testing_net::DevServerConnection connection;
   services::ServiceSettings settings = server.Settings();
   TempDataDir dir;
   std::shared_ptr<services::ServiceWorker> worker = std::make_shared<services::ServiceWorker>();
@@ -197,7 +196,8 @@ TEST_F(StartupSequencesDevServerTest, AGuestsFirstStartAndNextStart) {
 
   // The next start: the same account, the stored configuration, the server's record.
   auto second = NewStart(2);
-  connection.AddFault({{"route", "/api/v1/batch"}, {"uid", uid}, {"count", 1}, {"delayMs", 300}});
+  server.Connection().AddFault(
+      {{"route", "/api/v1/batch"}, {"uid", uid}, {"count", 1}, {"delayMs", 300}});
   ASSERT_TRUE(LoadAndSignInAsGuest(*second));
   EXPECT_EQ(Services().identity->CurrentAccount().value_or(services::IdentityAccount{}).uid, uid)
       << "no new account";

@@ -24,6 +24,8 @@ class ServicesDevServer {
   const ServiceSettings& Settings() const { return m_settings; }
   const std::filesystem::path& OverlayFile() const { return m_connection.OverlayFile(); }
   const std::string& BaseUrl() const { return m_connection.BaseUrl(); }
+  // The same devserver as the game's network tests see it: game address, pin, faults.
+  const testing_net::DevServerConnection& Connection() const { return m_connection; }
 
   // The admin listener; throws unless the answer is 200.
   nlohmann::json AdminGet(const std::string& path) const;
