@@ -32,7 +32,9 @@ int RunApp(const std::string& arguments) {
   const std::string command = std::string("\"") + QM_QUILLMERE + "\" --content \"" +
                               QM_CONTENT_DIR + "\" --data-dir \"" + data.string() + "\" " +
                               arguments + " > /dev/null 2>&1";
-  return std::system(command.c_str());
+  const int status = std::system(command.c_str());
+  std::filesystem::remove_all(data);
+  return status;
 }
 
 TEST(AppScreenshotTest, AScreenshotRunWritesAPortraitPngWithoutADisplay) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,9 +34,11 @@ using PDC = PlayerDataController;
 
 std::filesystem::path TempPath(const std::string& leaf) {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  return std::filesystem::temp_directory_path() /
-         ("qm-profile-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
-          test->name() + "-" + leaf);
+  std::string name = "qm-profile-" + std::to_string(::getpid()) + "-" + test->test_suite_name() +
+                     "-" + test->name() + "-" + leaf;
+  // A parameterised test's name holds a "/": keep it one folder, which the test removes whole.
+  std::replace(name.begin(), name.end(), '/', '_');
+  return std::filesystem::temp_directory_path() / name;
 }
 
 // --- Stored settings -----------------------------------------------------------------------
