@@ -4,7 +4,25 @@
 #include "platform/tween/Shortcuts.h"
 #include "src/framework/GameUtility.h"
 
+#include "platform/ui/ComponentRegistry.h"
+
 namespace game {
+
+// A template names the spinning coin as its first object; it rests unrotated.
+void FlyingRewards::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<FlyingRewards>("FlyingRewards")
+      .Reference("m_icon", &FlyingRewards::m_icon)
+      .ReferenceProperty<engine::GameObject>(
+          "m_coinObject",
+          [](const FlyingRewards& c) -> engine::GameObject* {
+            return c.m_objects.empty() ? nullptr : c.m_objects.front().Object.Get();
+          },
+          [](FlyingRewards& c, engine::GameObject* object) {
+            if (c.m_objects.empty())
+              c.m_objects.emplace_back();
+            c.m_objects.front().Object = object;
+          });
+}
 
 void FlyingRewards::SetSize(float size) {
   ui::RectOf(GetGameObject()).SetLocalScale({size, size});

@@ -12,12 +12,18 @@
 #include "platform/ui/ParticleEffect.h"
 #include "src/slot/ItemObjectIndex.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 // One pooled flying reward: an icon, or one of its spinning objects, with a trail and an
 // arrival effect.
 class FlyingRewards : public engine::Component {
  public:
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
   struct Item3dObjectData {
     engine::Ref<engine::GameObject> Object;
     float DefaultRotation = 0.0f;  // degrees at rest

@@ -8,6 +8,7 @@
 #include "platform/engine/WaitAwaiter.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "src/framework/AudioModule.h"
 #include "src/framework/GameCore.h"
 
@@ -30,6 +31,16 @@ void Ease(tween::Tween& move, const std::optional<tween::AnimationCurve>& curve)
 }
 
 }  // namespace
+
+void RewardTweenUI::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<RewardTweenUI>("RewardTweenUI")
+      .Reference("m_flyObjectPool", &RewardTweenUI::m_flyObjectPool)
+      .Field("m_objectCountPerFly", &RewardTweenUI::m_objectCountPerFly)
+      .Field("m_objectMinSize", &RewardTweenUI::m_objectMinSize)
+      .Field("m_objectMaxSize", &RewardTweenUI::m_objectMaxSize)
+      .Field("m_phase_1_min_radius", &RewardTweenUI::m_phase_1_min_radius)
+      .Field("m_phase_1_max_radius", &RewardTweenUI::m_phase_1_max_radius);
+}
 
 void RewardTweenUI::Init() {
   m_hasInit = true;

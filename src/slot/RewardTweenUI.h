@@ -12,6 +12,10 @@
 #include "src/slot/FlyRewardPool.h"
 #include "src/slot/RewardData.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 // The play scene's reward flights: a burst of icons around the start, a flight to the
@@ -19,6 +23,8 @@ namespace game {
 // layer is shown only while it plays.
 class RewardTweenUI : public engine::Component {
  public:
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
   engine::Ref<FlyRewardPool> m_flyObjectPool;
   int m_objectCountPerFly = 5;
   float m_objectMinSize = 1.0f;

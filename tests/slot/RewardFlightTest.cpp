@@ -11,29 +11,15 @@
 namespace mainscreen {
 namespace {
 
-void BuildFlying(engine::GameObject& object) {
-  ui::RectOf(object);
-  auto& rewards = object.AddComponent<game::FlyingRewards>();
-  engine::GameObject& icon = ui::CreateUiObject(object, "Icon");
-  rewards.m_icon = &icon.AddComponent<ui::Image>();
-  rewards.m_objects.push_back({&ui::CreateUiObject(object, "Coin3D")});
-}
-
 class RewardFlightTest : public MainScreenFixture {
  protected:
   RewardFlightTest() {
     beforeStart = [this] {
-      engine::GameObject& layer = ui::CreateUiObject(*root, "Flights");
-      auto& pool = layer.AddComponent<game::FlyRewardPool>();
-      engine::GameObject& first = ui::CreateUiObject(layer, "Flying");
-      BuildFlying(first);
-      pool.m_template = first.GetComponent<game::FlyingRewards>();
-      pool.m_templateParent = &layer;
-      pool.m_templateCopy = engine::Prefab("Flying", BuildFlying);
-      flights = &layer.AddComponent<game::RewardTweenUI>();
-      flights->m_flyObjectPool = &pool;
+      engine::GameObject& layer =
+          engine::Instantiate(game::PageTemplates::Get("UI/Parts/RewardFlights"), *root);
+      flights = layer.GetComponent<game::RewardTweenUI>();
+      pool = layer.GetComponent<game::FlyRewardPool>();
       controller->_rewardTweenUI = flights;
-      this->pool = &pool;
     };
     game::PlayerDataController::SetCoinCount(1000);
     StartMainScreen();
@@ -96,6 +82,8 @@ TEST_F(RewardFlightTest, APageClosedMidFlightStillHasEveryRewardCreditedOnce) {
   for (size_t i = 0; i < flights->GetGameObject().ChildCount(); ++i)
     inUse += flights->GetGameObject().GetChild(i).ActiveSelf();
   EXPECT_EQ(inUse, 0u) << "every flying object went back to the pool";
+  EXPECT_EQ(pool->InUseCount(), 0u);
+  EXPECT_EQ(pool->FreeCount(), 5u);
 }
 
 TEST_F(RewardFlightTest, AFlightWithoutADestinationStillCreditsAtOnce) {

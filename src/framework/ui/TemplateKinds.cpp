@@ -20,7 +20,10 @@
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/OptionsPopup.h"
 #include "src/framework/ui/PageText.h"
+#include "src/slot/FlyRewardPool.h"
+#include "src/slot/FlyingRewards.h"
 #include "src/slot/NavTabButton.h"
+#include "src/slot/RewardTweenUI.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/SwipeHandler.h"
@@ -54,6 +57,9 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   SwipeHandler::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
+  FlyingRewards::DeclareTemplateKind(registry);
+  FlyRewardPool::DeclareTemplateKind(registry);
+  RewardTweenUI::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
   DevServerItem::DeclareTemplateKind(registry);
   DevEnvUI::DeclareTemplateKind(registry);
