@@ -15,6 +15,7 @@
 #include "platform/services/IdentityClient.h"
 #include "platform/services/ServiceWorker.h"
 #include "platform/services/StoreReceipt.h"
+#include "tests/platform/services/support/LogRecorder.h"
 #include "tests/platform/services/support/ServicesDevServer.h"
 
 // The app store client against the fixture's store emulator, and its receipts against the game
@@ -23,6 +24,7 @@ namespace services {
 namespace {
 
 using testing::Await;
+using testing::LogRecorder;
 using testing::RunUntil;
 using testing::ServicesDevServer;
 using testing::TempDataDir;
@@ -93,6 +95,7 @@ class AppStoreClientTest : public ::testing::Test {
     return server.GameCall("GET", "/player", idToken).Json().value("coinCount", int64_t{-1});
   }
 
+  LogRecorder log;
   ServicesDevServer server;
   TempDataDir identityDir;
   TempDataDir dir;
@@ -208,6 +211,8 @@ TEST_F(AppStoreClientTest, AnUnconfirmedPurchaseIsDeliveredAgainAtTheNextStart) 
   queue.Drain();
   EXPECT_TRUE(third.purchased.empty()) << "a confirmed purchase is not delivered again";
   EXPECT_TRUE(confirmed->PendingPurchases().empty());
+  EXPECT_FALSE(log.Contains(StoreReceipt::PurchaseToken(purchase.receipt).value()))
+      << "the purchase token is never logged";
 }
 
 TEST_F(AppStoreClientTest, APurchaseAwaitingPaymentIsDeliveredOncePaid) {
