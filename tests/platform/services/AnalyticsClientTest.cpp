@@ -67,6 +67,15 @@ TEST_F(AnalyticsClientTest, EventsArriveOnceInCallOrderWithTheirParameters) {
                                          {"FirebaseUID", std::string("uid-1")}}});
     }
     ASSERT_TRUE(WaitForCount("analytics", kEvents));
+    // The collector holds the last batch before the client has read its answer; a client
+    // gone in between rightly keeps that batch on disk, so wait for the answer first.
+    engine::MainThreadQueue unused;
+    EXPECT_TRUE(RunUntil(
+        unused,
+        [&] {
+          return !std::filesystem::exists(AnalyticsClient::QueueFile(dir.Path(), "analytics"));
+        },
+        30000));
   }
   const nlohmann::json received = Received("analytics");
   ASSERT_EQ(received.size(), static_cast<size_t>(kEvents));
