@@ -141,7 +141,9 @@ class PlayDevServerTest : public ::testing::Test {
   int m_runs = 0;
 };
 
-constexpr int kFramesToGame = 1500;
+// Headless frames run as fast as they can while the network runs on real time: enough of them
+// that a loaded machine still signs in and sends every event before the run ends.
+constexpr int kFramesToGame = 4000;
 
 TEST_F(PlayDevServerTest, ANewGuestOfGroupBReachesTheGameAndComesBackAsAReturningGuest) {
   SetRemoteConfig({{"login_menu_type", "B"}});
@@ -191,11 +193,11 @@ TEST_F(PlayDevServerTest, ANewerDottedVersionPassesTheGate) {
 }
 
 TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
-  Run home = Start(600);
+  Run home = Start(2500);
   ASSERT_EQ(home.status, 0) << home.log;
   ExpectRecord("group_a_buttons", Record(TakeEvents(), Scenes(home.log)));
   KeepScreenshot(home, "home_buttons_en");
-  Run japanese = Start(600, "ja_JP.UTF-8");
+  Run japanese = Start(2500, "ja_JP.UTF-8");
   KeepScreenshot(japanese, "home_buttons_jp");
   Run loading = Start(8);
   KeepScreenshot(loading, "home_loading_en");
