@@ -29,7 +29,8 @@ std::optional<std::string> DataDir::Read(const std::string& name) const {
   return content.str();
 }
 
-static void WriteWithMode(const std::filesystem::path& path, const std::string& content, int mode) {
+static void WriteWithMode(const std::filesystem::path& path, const std::string& content, int mode,
+                          bool sync = true) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0)
     throw std::runtime_error("cannot create " + path.string());
@@ -44,7 +45,8 @@ static void WriteWithMode(const std::filesystem::path& path, const std::string& 
     }
     written += static_cast<size_t>(n);
   }
-  ::fsync(fd);
+  if (sync)
+    ::fsync(fd);
   ::close(fd);
 }
 
@@ -52,10 +54,11 @@ static std::filesystem::path TemporaryBeside(const std::filesystem::path& path) 
   return path.string() + ".tmp-" + Crypto::RandomHex(6);
 }
 
-void DataDir::WriteAtomically(const std::string& name, const std::string& content, int mode) const {
+void DataDir::WriteAtomically(const std::string& name, const std::string& content, int mode,
+                              Durability durability) const {
   auto target = PathOf(name);
   auto temporary = TemporaryBeside(target);
-  WriteWithMode(temporary, content, mode);
+  WriteWithMode(temporary, content, mode, durability == Durability::Synced);
   std::filesystem::rename(temporary, target);
 }
 

@@ -14,8 +14,12 @@ class DataDir {
   std::filesystem::path PathOf(const std::string& name) const { return m_root / name; }
 
   std::optional<std::string> Read(const std::string& name) const;
+  // How much a write must survive: a file made anew at every start needs no sync, since a
+  // crash that loses it is mended by the next start.
+  enum class Durability { Synced, RemadeEachStart };
   // Replaces the file in one step (write to a temporary, then rename), with the given mode.
-  void WriteAtomically(const std::string& name, const std::string& content, int mode) const;
+  void WriteAtomically(const std::string& name, const std::string& content, int mode,
+                       Durability durability = Durability::Synced) const;
   // Creates the file with `content` unless it exists; either way returns the file's content.
   // Safe against a second process doing the same at the same time: the file appears whole.
   std::string CreateOnce(const std::string& name, const std::string& content, int mode) const;

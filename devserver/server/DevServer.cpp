@@ -261,10 +261,12 @@ void DevServer::Impl::WriteClientFiles() const {
       {"store", {{"baseUrl", base + "/store/v1"}}},
       {"admin", {{"baseUrl", "http://127.0.0.1:" + std::to_string(adminPort)}}}};
   // Private like the other files of the data directory (the receipt key stays out of it).
-  dir.WriteAtomically("settings-overlay.json", overlay.dump(2) + "\n", 0600);
+  dir.WriteAtomically("settings-overlay.json", overlay.dump(2) + "\n", 0600,
+                      DataDir::Durability::RemadeEachStart);
   nlohmann::ordered_json ports = {
       {"port", port}, {"adminPort", adminPort}, {"pid", static_cast<int64_t>(::getpid())}};
-  dir.WriteAtomically("ports.json", ports.dump() + "\n", 0644);
+  dir.WriteAtomically("ports.json", ports.dump() + "\n", 0644,
+                      DataDir::Durability::RemadeEachStart);
 }
 
 void DevServer::Impl::PumpGamePushes() {
