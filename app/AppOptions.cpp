@@ -28,7 +28,7 @@ bool IsWebLink(const std::string& text) {
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
          " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]"
-         " [--contact-sheet FILE.png [--lang EN|JP]]";
+         " [--contact-sheet FILE.png [--lang EN|JP]] [--script FILE] [--time-limit SECONDS]";
 }
 
 const char* AppOptions::Help() {
@@ -48,6 +48,10 @@ const char* AppOptions::Help() {
          "  --list-reminders     print the scheduled reminders and exit\n"
          "  --contact-sheet FILE draw every page template into one PNG and exit\n"
          "  --lang EN|JP         the texts of the contact sheet (default: EN)\n"
+         "  --script FILE        play the steps of FILE (wait-scene, tap, frames, ...: see\n"
+         "                       docs/play-scripts.md) and stop after the last one\n"
+         "  --time-limit S       stop with status 3 when the run is still going after S\n"
+         "                       seconds of wall time (the step waited on is logged)\n"
          "  -h, --help           show this help";
 }
 
@@ -78,6 +82,19 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.frames = count;
+    } else if (arg == "--time-limit") {
+      std::string text;
+      long seconds = 0;
+      if (!value(text))
+        return std::nullopt;
+      if (!ParseCount(text, seconds) || seconds == 0) {
+        error = "--time-limit takes a whole number of seconds above 0, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      options.timeLimitSeconds = seconds;
+    } else if (arg == "--script") {
+      if (!value(options.scriptFile))
+        return std::nullopt;
     } else if (arg == "--content") {
       if (!value(options.contentDir))
         return std::nullopt;
@@ -118,7 +135,7 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     error = "--lang goes with --contact-sheet";
     return std::nullopt;
   }
-  if (!options.screenshotFile.empty() && !options.frames)
+  if (!options.screenshotFile.empty() && !options.frames && options.scriptFile.empty())
     options.frames = kScreenshotFrames;
   return options;
 }

@@ -23,6 +23,10 @@ struct AppOptions {
   // texts (empty: English).
   std::string contactSheetFile;
   std::string language;
+  // A scripted player (see PlayScript); the run ends when its last step is done.
+  std::string scriptFile;
+  // Wall-clock seconds after which a run still going stops with kTimedOutStatus.
+  std::optional<long> timeLimitSeconds;
   bool showHelp = false;
 
   // Parses argv; on a bad argument returns nothing and fills `error`.
@@ -33,6 +37,8 @@ struct AppOptions {
 
   // Frames a screenshot run draws before it saves, when --frames does not say.
   static constexpr long kScreenshotFrames = 60;
+  // The exit status of a run stopped by --time-limit or by a script step that failed.
+  static constexpr int kTimedOutStatus = 3;
   // No window: asked for, or implied by a screenshot.
   bool RunsHeadless() const {
     return headless || !screenshotFile.empty() || !contactSheetFile.empty();

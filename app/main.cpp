@@ -15,6 +15,7 @@
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
 #include "app/ContactSheet.h"
+#include "app/PlayScript.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -172,6 +173,15 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   if (!options.openLink.empty())
     services::LaunchRequest::Current().SetExtra(services::LaunchRequest::kDynamicLinkData,
                                                 options.openLink);
+  std::optional<app::PlayScript> script;
+  if (!options.scriptFile.empty()) {
+    std::string error;
+    script = app::PlayScript::Load(options.scriptFile, error);
+    if (!script) {
+      engine::Log::Error("cannot play the script: " + error);
+      return 2;
+    }
+  }
   storage::KeyValueStore store = OpenPlayerStore(*dataDir);
   struct StoreRelease {
     ~StoreRelease() { game::PlayerDataController::UseStore(nullptr); }
@@ -180,7 +190,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   // Plain --headless draws nothing (the UI records its frames); a window or a screenshot
   // draws through SDL.
   std::unique_ptr<render::SdlRenderer> renderer;
-  if (!options.headless || !options.screenshotFile.empty()) {
+  if (!options.headless || !options.screenshotFile.empty() || (script && script->NeedsDrawing())) {
     renderer = OpenRenderer(options);
     if (!renderer)
       return 1;
@@ -224,11 +234,36 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     return 1;
   AttachAudioSources();
 
+  app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr};
+  if (renderer)
+    world.screenshot = [&renderer](const std::string& file, std::string& error) {
+      return renderer->SaveScreenshot(file, error);
+    };
+  const auto runStarted = std::chrono::steady_clock::now();
+  int status = 0;
   long frame = 0;
   while (!g_stop && !engine.QuitRequested()) {
     if (options.frames && frame >= *options.frames)
       break;
     const auto started = std::chrono::steady_clock::now();
+    if (options.timeLimitSeconds &&
+        started - runStarted >= std::chrono::seconds(*options.timeLimitSeconds)) {
+      engine::Log::Error("the run is still going after " +
+                         std::to_string(*options.timeLimitSeconds) + " s" +
+                         (script ? ", waiting at " + script->Waiting() : std::string()));
+      status = app::AppOptions::kTimedOutStatus;
+      break;
+    }
+    if (script) {
+      script->Advance(world);
+      if (!script->Failure().empty()) {
+        engine::Log::Error("the script stopped at " + script->Failure());
+        status = app::AppOptions::kTimedOutStatus;
+        break;
+      }
+      if (script->Finished())
+        break;
+    }
     if (input) {
       input->Poll();
       if (input->QuitRequested())
@@ -255,7 +290,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
       return 1;
     }
   }
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
                        {{"--open-link", "https://"}, "http or https"},
                        {{"--open-link", "https://a.example/x y"}, "http or https"},
                        {{"--contact-sheet", "s.png", "--lang", "FR"}, "EN or JP"},
-                       {{"--lang", "JP"}, "goes with --contact-sheet"}};
+                       {{"--lang", "JP"}, "goes with --contact-sheet"},
+                       {{"--time-limit", "0"}, "above 0"},
+                       {{"--time-limit", "ten"}, "above 0"},
+                       {{"--script"}, "needs a value"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
+// A run that has not done its script by then has hung: far above what a loaded machine needs.
+constexpr int kTimeLimitSeconds = 120;
+
 class PlayDevServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,13 +49,15 @@ class PlayDevServerTest : public ::testing::Test {
     ASSERT_EQ(reply.status, 200) << reply.body;
   }
 
-  // One start of the game on the test's data directory; its log goes to run-N.log.
+  // One start of the game on the test's data directory, played by `script` (its steps wait for
+  // what they need, so a loaded machine only makes the run longer); its log goes to run-N.log
+  // and its last frame to run-N.png.
   struct Run {
     int status = -1;
     std::string log;
     fs::path screenshot;
   };
-  Run Start(int frames, const std::string& language = "en_US.UTF-8",
+  Run Start(const std::string& script, const std::string& language = "en_US.UTF-8",
             const nlohmann::json& settings = {}) {
     nlohmann::json overlay = server.Overlay();
     if (!settings.is_null())
@@ -60,12 +66,16 @@ class PlayDevServerTest : public ::testing::Test {
     std::ofstream(overlayFile) << overlay.dump();
     Run run;
     ++m_runs;
-    run.screenshot = work / ("run-" + std::to_string(m_runs) + ".png");
-    const fs::path logFile = work / ("run-" + std::to_string(m_runs) + ".log");
+    const std::string name = "run-" + std::to_string(m_runs);
+    run.screenshot = work / (name + ".png");
+    const fs::path scriptFile = work / (name + ".script");
+    std::ofstream(scriptFile) << script;
+    const fs::path logFile = work / (name + ".log");
     const std::string command =
         "LANG=" + language + " LC_ALL=" + language + " \"" + std::string(QM_QUILLMERE) +
-        "\" --headless --frames " + std::to_string(frames) + " --content \"" + QM_CONTENT_DIR +
-        "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" + (work / "data").string() +
+        "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
+        std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR + "\" --settings \"" +
+        overlayFile.string() + "\" --data-dir \"" + (work / "data").string() +
         "\" --screenshot \"" + run.screenshot.string() + "\" > \"" + logFile.string() + "\" 2>&1";
     run.status = std::system(command.c_str());
     run.log = ReadText(logFile);
@@ -141,51 +151,77 @@ class PlayDevServerTest : public ::testing::Test {
   int m_runs = 0;
 };
 
-// Headless frames run as fast as they can while the network runs on real time: enough of them
-// that a loaded machine still signs in and sends every event before the run ends.
-constexpr int kFramesToGame = 4000;
+// Into the play scene, and on until everything it logged has reached the collector.
+constexpr const char* kPlayToGame =
+    "wait-scene Game\n"
+    "frames 30\n"
+    "wait-delivered\n";
 
 TEST_F(PlayDevServerTest, ANewGuestOfGroupBReachesTheGameAndComesBackAsAReturningGuest) {
   SetRemoteConfig({{"login_menu_type", "B"}});
-  Run first = Start(kFramesToGame);
+  Run first = Start(kPlayToGame);
   ASSERT_EQ(first.status, 0) << first.log;
   ExpectRecord("new_guest_group_b", Record(TakeEvents(), Scenes(first.log)));
   KeepScreenshot(first, "game_en");
 
-  Run second = Start(kFramesToGame, "ja_JP.UTF-8");
+  Run second = Start(kPlayToGame, "ja_JP.UTF-8");
   ASSERT_EQ(second.status, 0) << second.log;
   ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(second.log)));
   KeepScreenshot(second, "game_jp");
 }
 
+TEST_F(PlayDevServerTest, AGroupAGuestTapsStartAndReachesTheGame) {
+  Run run = Start(std::string("wait-scene Home\n"
+                              "tap Buttons/StartButton\n") +
+                  kPlayToGame);
+  ASSERT_EQ(run.status, 0) << run.log;
+  ExpectRecord("group_a_start_tapped", Record(TakeEvents(), Scenes(run.log)));
+}
+
 TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredPlayer) {
   SetRemoteConfig({{"login_menu_type", "B"}});
-  ASSERT_EQ(Start(kFramesToGame).status, 0);
+  ASSERT_EQ(Start(kPlayToGame).status, 0);
   TakeEvents();
   server.AddFault({{"route", "/api/v1/player"}, {"method", "GET"}, {"status", 500}});
-  Run failed = Start(kFramesToGame);
+  Run failed = Start(
+      "wait-scene Home\n"
+      "wait-object Buttons/StartButton\n"
+      "frames 30\n"
+      "wait-delivered\n");
   ASSERT_EQ(failed.status, 0) << failed.log;
   ExpectRecord("failed_player_read", Record(TakeEvents(), Scenes(failed.log)));
   KeepScreenshot(failed, "home_buttons_after_failure");
 
   server.Admin().Send("DELETE", "/admin/faults");
-  Run again = Start(kFramesToGame);
+  Run again = Start(kPlayToGame);
   ASSERT_EQ(again.status, 0) << again.log;
   // The same player signs in again: the failure reset nothing.
   ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(again.log)));
 }
 
-TEST_F(PlayDevServerTest, TheVersionGateComparesDottedParts) {
+TEST_F(PlayDevServerTest, TheVersionGateComparesDottedPartsAndItsNoGoesBackToTheButtons) {
   SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.10"}});
-  Run outdated = Start(kFramesToGame, "en_US.UTF-8", {{"app", {{"version", "1.9"}}}});
+  const std::string shot = (work / "version-dialog.png").string();
+  Run outdated = Start(
+      "wait-object OptionsPopup/Box/NoButton\n"
+      "frames 30\n"
+      "screenshot " +
+          shot +
+          "\n"
+          "tap OptionsPopup/Box/NoButton\n"
+          "wait-object Buttons/StartButton\n"
+          "frames 30\n"
+          "wait-delivered\n",
+      "en_US.UTF-8", {{"app", {{"version", "1.9"}}}});
   ASSERT_EQ(outdated.status, 0) << outdated.log;
   ExpectRecord("version_gate_outdated", Record(TakeEvents(), Scenes(outdated.log)));
+  outdated.screenshot = shot;
   KeepScreenshot(outdated, "home_version_dialog_en");
 }
 
 TEST_F(PlayDevServerTest, ANewerDottedVersionPassesTheGate) {
   SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.9"}});
-  Run current = Start(kFramesToGame, "en_US.UTF-8", {{"app", {{"version", "1.10"}}}});
+  Run current = Start(kPlayToGame, "en_US.UTF-8", {{"app", {{"version", "1.10"}}}});
   ASSERT_EQ(current.status, 0) << current.log;
   const auto scenes = Scenes(current.log);
   EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scene \"Game\" loaded"), scenes.end())
@@ -193,14 +229,33 @@ TEST_F(PlayDevServerTest, ANewerDottedVersionPassesTheGate) {
 }
 
 TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
-  Run home = Start(2500);
+  constexpr const char* kButtonsShown =
+      "wait-object Buttons/StartButton\n"
+      "frames 30\n"
+      "wait-delivered\n";
+  Run home = Start(kButtonsShown);
   ASSERT_EQ(home.status, 0) << home.log;
   ExpectRecord("group_a_buttons", Record(TakeEvents(), Scenes(home.log)));
   KeepScreenshot(home, "home_buttons_en");
-  Run japanese = Start(2500, "ja_JP.UTF-8");
+  Run japanese = Start(kButtonsShown, "ja_JP.UTF-8");
   KeepScreenshot(japanese, "home_buttons_jp");
-  Run loading = Start(8);
+  Run loading = Start("frames 8\n");
   KeepScreenshot(loading, "home_loading_en");
+}
+
+// A run that waits for what never comes stops at the time limit, saying what it waited for.
+TEST_F(PlayDevServerTest, AScriptWaitingForWhatNeverComesStopsAtTheTimeLimit) {
+  const fs::path scriptFile = work / "never.script";
+  std::ofstream(scriptFile) << "wait-scene NoSuchScene\n";
+  const std::string command = std::string(QM_QUILLMERE) + " --headless --script \"" +
+                              scriptFile.string() + "\" --time-limit 1 --content \"" +
+                              QM_CONTENT_DIR + "\" --data-dir \"" + (work / "data").string() +
+                              "\" > \"" + (work / "never.log").string() + "\" 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(ReadText(work / "never.log").find("waiting at line 1: wait-scene NoSuchScene"),
+            std::string::npos);
 }
 
 }  // namespace

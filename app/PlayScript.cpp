@@ -1,0 +1,251 @@
+#include "app/PlayScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFind.h"
+
+namespace app {
+
+namespace {
+
+constexpr auto kDeliveredQuiet = std::chrono::milliseconds(500);
+
+struct Verb {
+  const char* name;
+  PlayScript::Kind kind;
+  bool takesText;
+};
+
+constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
+                           {"wait-object", PlayScript::Kind::WaitObject, true},
+                           {"tap", PlayScript::Kind::Tap, true},
+                           {"tap-at", PlayScript::Kind::TapAt, true},
+                           {"back", PlayScript::Kind::Back, false},
+                           {"type", PlayScript::Kind::Type, true},
+                           {"frames", PlayScript::Kind::Frames, true},
+                           {"wait-delivered", PlayScript::Kind::WaitDelivered, false},
+                           {"screenshot", PlayScript::Kind::Screenshot, true}};
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool ParseNumber(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseCount(const std::string& text, long& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && value >= 0;
+}
+
+// The arguments of a step, checked; false with `error` set on a bad one.
+bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::string& error) {
+  switch (step.kind) {
+    case PlayScript::Kind::TapAt: {
+      std::istringstream words(argument);
+      std::string x, y, rest;
+      words >> x >> y >> rest;
+      if (!ParseNumber(x, step.x) || !ParseNumber(y, step.y) || !rest.empty()) {
+        error = "tap-at takes two numbers, X and Y";
+        return false;
+      }
+      return true;
+    }
+    case PlayScript::Kind::Frames:
+      if (!ParseCount(argument, step.count)) {
+        error = "frames takes a whole number";
+        return false;
+      }
+      return true;
+    default:
+      step.text = argument;
+      return true;
+  }
+}
+
+}  // namespace
+
+std::optional<PlayScript> PlayScript::Parse(const std::string& text, std::string& error) {
+  PlayScript script;
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string raw; std::getline(lines, raw);) {
+    ++number;
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#')
+      continue;
+    const size_t space = line.find_first_of(" \t");
+    const std::string verb = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? "" : Trim(line.substr(space));
+    const Verb* known = nullptr;
+    for (const Verb& candidate : kVerbs)
+      if (verb == candidate.name)
+        known = &candidate;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (known == nullptr) {
+      error = where + "unknown step \"" + verb + "\"";
+      return std::nullopt;
+    }
+    if (known->takesText == argument.empty()) {
+      error = where + verb + (known->takesText ? " needs an argument" : " takes no argument");
+      return std::nullopt;
+    }
+    Step step{known->kind, {}, 0, 0, 0, number};
+    if (!ReadArguments(step, argument, error)) {
+      error = where + error;
+      return std::nullopt;
+    }
+    script.m_steps.push_back(std::move(step));
+  }
+  return script;
+}
+
+std::optional<PlayScript> PlayScript::Load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::optional<PlayScript> script = Parse(text.str(), error);
+  if (!script)
+    error = file.string() + ", " + error;
+  return script;
+}
+
+bool PlayScript::NeedsDrawing() const {
+  for (const Step& step : m_steps)
+    if (step.kind == Kind::Screenshot)
+      return true;
+  return false;
+}
+
+std::string PlayScript::Waiting() const {
+  if (Finished())
+    return "nothing";
+  const Step& step = m_steps[m_next];
+  std::string what;
+  for (const Verb& verb : kVerbs)
+    if (verb.kind == step.kind)
+      what = verb.name;
+  if (!step.text.empty())
+    what += " " + step.text;
+  return "line " + std::to_string(step.line) + ": " + what;
+}
+
+void PlayScript::Advance(World& world) {
+  while (!Finished() && m_failure.empty()) {
+    if (!Perform(m_steps[m_next], world))
+      return;
+    ++m_next;
+  }
+}
+
+bool PlayScript::Perform(const Step& step, World& world) {
+  ui::EventSystem& events = world.ui.Events();
+  switch (step.kind) {
+    case Kind::WaitScene: {
+      engine::Scene* scene = world.scenes.GetSceneByName(step.text);
+      return scene != nullptr && scene->IsLoaded();
+    }
+    case Kind::WaitObject:
+      return ui::Find(step.text) != nullptr;
+    case Kind::Tap:
+      return TapWhenReachable(step.text, world);
+    case Kind::TapAt:
+      if (m_pointerDown) {
+        events.QueuePointerUp(0, {step.x, step.y});
+        m_pointerDown = false;
+        return true;
+      }
+      events.QueuePointerDown(0, {step.x, step.y});
+      m_pointerDown = true;
+      return false;
+    case Kind::Back:
+      events.QueueBackKey();
+      return true;
+    case Kind::Type:
+      events.QueueText(step.text);
+      return true;
+    case Kind::Frames:
+      if (m_framesLeft < 0)
+        m_framesLeft = step.count;
+      if (m_framesLeft == 0) {
+        m_framesLeft = -1;
+        return true;
+      }
+      --m_framesLeft;
+      return false;
+    case Kind::WaitDelivered: {
+      const auto now = std::chrono::steady_clock::now();
+      if (AnalyticsQueued(world.dataDir)) {
+        m_quietSince.reset();
+        return false;
+      }
+      if (!m_quietSince)
+        m_quietSince = now;
+      if (now - *m_quietSince < kDeliveredQuiet)
+        return false;
+      m_quietSince.reset();
+      return true;
+    }
+    case Kind::Screenshot: {
+      std::string error = "this run draws nothing";
+      if (!world.screenshot || !world.screenshot(step.text, error))
+        m_failure =
+            "line " + std::to_string(step.line) + ": cannot save " + step.text + ": " + error;
+      return m_failure.empty();
+    }
+  }
+  return true;
+}
+
+// Waits, as a player would, until the object is on screen and nothing covers its centre.
+bool PlayScript::TapWhenReachable(const std::string& path, World& world) {
+  ui::EventSystem& events = world.ui.Events();
+  if (m_pointerDown) {
+    events.QueuePointerUp(0, m_pointerAt);
+    m_pointerDown = false;
+    return true;
+  }
+  world.ui.RunLayout();
+  engine::GameObject* object = ui::Find(path);
+  if (object == nullptr)
+    return false;
+  const auto corners = ui::RectOf(*object).GetWorldCorners();
+  const render::Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+  engine::GameObject* hit = world.ui.Raycaster().Raycast(centre);
+  if (hit != object && (hit == nullptr || !hit->IsChildOf(*object)))
+    return false;
+  m_pointerAt = centre;
+  events.QueuePointerDown(0, centre);
+  m_pointerDown = true;
+  return false;
+}
+
+bool PlayScript::AnalyticsQueued(const std::filesystem::path& dataDir) {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir, failed)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("analytics-queue-", 0) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+class SceneManager;
+}
+
+namespace app {
+
+// A scripted player for whole-run tests and demonstrations: one step a line, each waiting for
+// what a person would wait for (a scene, a button on screen, the analytics sent) before it
+// acts, so a run ends on what happened rather than on a frame count.
+//
+//   wait-scene NAME     until the scene NAME is loaded
+//   wait-object PATH    until an active object at PATH exists
+//   tap PATH            once PATH is on screen and takes taps there, taps its centre
+//   tap-at X Y          taps the screen point (canvas units)
+//   back                the back key
+//   type TEXT           types TEXT into the selected field
+//   frames N            lets N frames pass
+//   wait-delivered      until no analytics event waits in the data directory's queues (for
+//                       half a second of wall time)
+//   screenshot FILE     saves the screen as PNG (needs a drawing run)
+// Blank lines and lines starting with '#' are skipped.
+class PlayScript {
+ public:
+  enum class Kind {
+    WaitScene,
+    WaitObject,
+    Tap,
+    TapAt,
+    Back,
+    Type,
+    Frames,
+    WaitDelivered,
+    Screenshot
+  };
+  struct Step {
+    Kind kind;
+    std::string text;  // scene, path, typed text or file
+    float x = 0, y = 0;
+    long count = 0;
+    int line = 0;
+  };
+
+  // What the steps act on. `screenshot` is null in runs that draw nothing.
+  struct World {
+    engine::SceneManager& scenes;
+    ui::UiSystem& ui;
+    std::filesystem::path dataDir;
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+  };
+
+  // Reads the script; on a bad line returns nothing and says which in `error`.
+  static std::optional<PlayScript> Parse(const std::string& text, std::string& error);
+  static std::optional<PlayScript> Load(const std::filesystem::path& file, std::string& error);
+
+  const std::vector<Step>& Steps() const { return m_steps; }
+  bool NeedsDrawing() const;
+
+  // Called once a frame, before the frame runs: goes through every step that can finish now.
+  void Advance(World& world);
+  bool Finished() const { return m_next >= m_steps.size(); }
+  // Set when a step could not be carried out (a screenshot that failed); the script stops.
+  const std::string& Failure() const { return m_failure; }
+  // The step being waited on, as "line N: ...", for a run that ran out of time.
+  std::string Waiting() const;
+
+ private:
+  // True when the step is done and the next may start this frame.
+  bool Perform(const Step& step, World& world);
+  bool TapWhenReachable(const std::string& path, World& world);
+  static bool AnalyticsQueued(const std::filesystem::path& dataDir);
+
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  long m_framesLeft = -1;
+  bool m_pointerDown = false;
+  render::Vector2 m_pointerAt;
+  std::optional<std::chrono::steady_clock::time_point> m_quietSince;
+  std::string m_failure;
+};
+
+}  // namespace app

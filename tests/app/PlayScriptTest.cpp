@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/PlayScript.h"
+#include "platform/ui/Button.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace {
+
+TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
+  std::string error;
+  auto script = app::PlayScript::Parse(
+      "# a comment\n"
+      "\n"
+      "wait-scene Game\n"
+      "  tap   Canvas/Buttons/Start  \n"
+      "tap-at 180 320.5\n"
+      "type Guest ネーム\n"
+      "frames 30\n"
+      "back\n"
+      "wait-delivered\n"
+      "screenshot out.png\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  const auto& steps = script->Steps();
+  ASSERT_EQ(steps.size(), 8u);
+  EXPECT_EQ(steps[1].text, "Canvas/Buttons/Start");
+  EXPECT_EQ(steps[1].line, 4);
+  EXPECT_FLOAT_EQ(steps[2].y, 320.5f);
+  EXPECT_EQ(steps[3].text, "Guest ネーム");
+  EXPECT_EQ(steps[4].count, 30);
+  EXPECT_TRUE(script->NeedsDrawing());
+
+  struct Bad {
+    const char* text;
+    const char* message;
+  };
+  const Bad cases[] = {{"jump 3", "line 1: unknown step \"jump\""},
+                       {"frames\n", "line 1: frames needs an argument"},
+                       {"wait-scene Home\nframes -2", "line 2: frames takes a whole number"},
+                       {"frames 1.5", "whole number"},
+                       {"tap-at 10", "two numbers"},
+                       {"tap-at 10 20 30", "two numbers"},
+                       {"back now", "back takes no argument"},
+                       {"wait-scene", "needs an argument"}};
+  for (const Bad& bad : cases) {
+    error.clear();
+    EXPECT_FALSE(app::PlayScript::Parse(bad.text, error)) << bad.text;
+    EXPECT_NE(error.find(bad.message), std::string::npos) << bad.text << " -> " << error;
+  }
+}
+
+class PlayScriptRunTest : public uitest::UiFixture {
+ protected:
+  app::PlayScript::World world{runtime.GetEngine().Scenes(), ui, {}, nullptr};
+
+  // Advances the script once a frame, as the game's loop does.
+  void Play(app::PlayScript& script, int frames) {
+    for (int i = 0; i < frames && !script.Finished(); ++i) {
+      script.Advance(world);
+      runtime.StepFrames(1);
+    }
+  }
+};
+
+// A tap waits, as a player would, until nothing covers the button, and clicks it once.
+TEST_F(PlayScriptRunTest, ATapWaitsUntilItsTargetTakesTapsAndClicksItOnce) {
+  engine::GameObject& target = Box(canvasObject, "Start", {0, 0}, {120, 60});
+  int clicks = 0;
+  target.AddComponent<ui::Button>().onClick.Add([&clicks] { ++clicks; });
+  engine::GameObject& cover = Box(canvasObject, "Cover", {0, 0}, {360, 640});
+  std::string error;
+  auto script = app::PlayScript::Parse("tap Canvas/Start\nframes 2\n", error);
+  ASSERT_TRUE(script) << error;
+
+  Play(*script, 20);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(script->Waiting(), "line 1: tap Canvas/Start");
+
+  cover.SetActive(false);
+  Play(*script, 20);
+  EXPECT_TRUE(script->Finished());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PlayScriptRunTest, AScreenshotInARunThatDrawsNothingStopsTheScript) {
+  std::string error;
+  auto script = app::PlayScript::Parse("frames 1\nscreenshot a.png\nframes 5\n", error);
+  ASSERT_TRUE(script) << error;
+  Play(*script, 10);
+  EXPECT_FALSE(script->Finished());
+  EXPECT_NE(script->Failure().find("line 2: cannot save a.png: this run draws nothing"),
+            std::string::npos)
+      << script->Failure();
+}
+
+}  // namespace
