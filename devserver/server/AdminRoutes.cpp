@@ -10,6 +10,7 @@
 #include "devserver/server/IdentityService.h"
 #include "devserver/server/PushService.h"
 #include "devserver/server/RemoteConfig.h"
+#include "devserver/server/RequestJournal.h"
 #include "devserver/server/ServerClock.h"
 #include "devserver/server/ServiceHub.h"
 #include "devserver/server/SocialService.h"
@@ -99,6 +100,24 @@ static void RegisterControls(httplib::Server& server, ServiceHub& hub) {
                   }
                   HttpUtil::SendJson(response, 200, {{"removed", true}});
                 }));
+}
+
+// What the game port answered, in order; DELETE starts the journal afresh.
+static void RegisterRequestJournal(httplib::Server& server, ServiceHub& hub) {
+  server.Get("/admin/requests", Guarded(hub, [&hub](const nlohmann::json&, const httplib::Request&,
+                                                    httplib::Response& response) {
+               auto entries = nlohmann::ordered_json::array();
+               for (const RequestJournal::Entry& entry : hub.requests->List())
+                 entries.push_back(
+                     {{"method", entry.method}, {"path", entry.path}, {"status", entry.status}});
+               HttpUtil::SendJson(response, 200, {{"requests", entries}});
+             }));
+  server.Delete(
+      "/admin/requests", Guarded(hub, [&hub](const nlohmann::json&, const httplib::Request&,
+                                             httplib::Response& response) {
+        hub.requests->Clear();
+        HttpUtil::SendJson(response, 200, {{"requests", nlohmann::ordered_json::array()}});
+      }));
 }
 
 static void RegisterServices(httplib::Server& server, ServiceHub& hub) {
@@ -236,6 +255,7 @@ static void RegisterAnalytics(httplib::Server& server, ServiceHub& hub) {
 void AdminRoutes::Register(httplib::Server& server, ServiceHub& hub) {
   RegisterControls(server, hub);
   RegisterAnalytics(server, hub);
+  RegisterRequestJournal(server, hub);
   RegisterServices(server, hub);
   RegisterIdentityAndStore(server, hub);
 }

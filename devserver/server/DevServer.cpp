@@ -29,6 +29,7 @@
 #include "devserver/server/IdentityService.h"
 #include "devserver/server/PushService.h"
 #include "devserver/server/RemoteConfig.h"
+#include "devserver/server/RequestJournal.h"
 #include "devserver/server/Router.h"
 #include "devserver/server/RsaKey.h"
 #include "devserver/server/SelfSignedCertificate.h"
@@ -70,6 +71,7 @@ struct DevServer::Impl {
   AnalyticsCollector analytics;
   ShortLinkService links;
   StoreService store;
+  RequestJournal requests;
   GameApi game;
   ServiceHub hub;
   httplib::SSLServer server;
@@ -144,6 +146,7 @@ DevServer::Impl::Impl(Options opts)
       hub(clock, faults, issuer, identity, social, push, config, content, game),
       server(certificate.Get(), tlsKey.Get()) {
   hub.analytics = &analytics;
+  hub.requests = &requests;
   hub.links = &links;
   hub.store = &store;
   hub.adminToken = adminToken;
@@ -185,7 +188,8 @@ DevServer::Impl::Impl(Options opts)
         }
         return httplib::Server::HandlerResponse::Unhandled;
       });
-  server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+  server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+    requests.Record({request.method, request.path, response.status});
     guard->ReplyWritten(request);
   });
   Router router(server, hub);
@@ -214,6 +218,7 @@ void DevServer::Impl::ResetAll() {
   clock.SetOffsetMs(0);
   push.Reset();
   analytics.Reset();
+  requests.Clear();
   links.Reset();
   store.Reset();
   config.Reset();

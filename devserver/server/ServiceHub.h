@@ -15,6 +15,7 @@ class IdTokenIssuer;
 class IdentityService;
 class PushService;
 class RemoteConfig;
+class RequestJournal;
 class ServerClock;
 class ShortLinkService;
 class SocialService;
@@ -47,6 +48,7 @@ struct ServiceHub {
   AnalyticsCollector* analytics = nullptr;
   ShortLinkService* links = nullptr;
   StoreService* store = nullptr;
+  RequestJournal* requests = nullptr;
   std::string adminToken;
   std::function<void()> resetAll;
   std::function<std::string()> statusJson;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,14 +120,35 @@ class PlayDevServerTest : public ::testing::Test {
     return scenes;
   }
 
+  // The distinct requests the game port answered since the last call, sorted (requests in
+  // parallel answer in any order; analytics batches and downloads split by timing), numbers in
+  // paths read "<n>".
+  std::vector<std::string> TakeRequests() {
+    auto reply = server.Admin().Get("/admin/requests");
+    EXPECT_EQ(reply.status, 200);
+    server.Admin().Send("DELETE", "/admin/requests");
+    std::set<std::string> distinct;
+    const nlohmann::json answer = nlohmann::json::parse(reply.body);
+    for (const auto& entry : answer["requests"]) {
+      const std::string path = std::regex_replace(entry["path"].get<std::string>(),
+                                                  std::regex("/[0-9]+(?=/|$)"), "/<n>");
+      distinct.insert(entry["method"].get<std::string>() + " " + path + " " +
+                      std::to_string(entry["status"].get<int>()));
+    }
+    return {distinct.begin(), distinct.end()};
+  }
+
   // The record of a run as the checked-in file holds it.
-  static std::string Record(const std::vector<std::string>& events,
-                            const std::vector<std::string>& scenes) {
+  std::string Record(const std::vector<std::string>& events,
+                     const std::vector<std::string>& scenes) {
     std::string text = "# events\n";
     for (const auto& line : events)
       text += line + "\n";
     text += "# scenes\n";
     for (const auto& line : scenes)
+      text += line + "\n";
+    text += "# requests\n";
+    for (const auto& line : TakeRequests())
       text += line + "\n";
     return text;
   }
@@ -182,6 +205,7 @@ TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredP
   SetRemoteConfig({{"login_menu_type", "B"}});
   ASSERT_EQ(Start(kPlayToGame).status, 0);
   TakeEvents();
+  TakeRequests();
   server.AddFault({{"route", "/api/v1/player"}, {"method", "GET"}, {"status", 500}});
   Run failed = Start(
       "wait-scene Home\n"
