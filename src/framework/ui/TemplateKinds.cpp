@@ -23,9 +23,10 @@
 #include "src/slot/FlyRewardPool.h"
 #include "src/slot/FlyingRewards.h"
 #include "src/slot/NavTabButton.h"
-#include "src/slot/RewardTweenUI.h"
 #include "src/slot/RewardItem.h"
+#include "src/slot/RewardTweenUI.h"
 #include "src/slot/SideBars.h"
+#include "src/slot/SlotReels.h"
 #include "src/slot/SwipeHandler.h"
 #include "src/slot/TabButton.h"
 #include "src/slot/TabButtonGroup.h"
@@ -57,6 +58,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   SwipeHandler::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
+  SlotReels::DeclareTemplateKind(registry);
   FlyingRewards::DeclareTemplateKind(registry);
   FlyRewardPool::DeclareTemplateKind(registry);
   RewardTweenUI::DeclareTemplateKind(registry);
