@@ -57,6 +57,16 @@ T* AddTo(engine::GameObject& root, std::string_view path) {
   return node ? &node->AddComponent<T>() : nullptr;
 }
 
+// A page whose template carries its script.
+template <class T>
+T* PartOf(engine::GameObject& root, std::string_view path) {
+  engine::GameObject* node = Node(root, path);
+  T* part = node ? node->GetComponent<T>() : nullptr;
+  if (node != nullptr && part == nullptr)
+    engine::Log::Error("scene template: no " + std::string(path) + " script");
+  return part;
+}
+
 }  // namespace
 
 void GameScenes::Register(engine::SceneManager& scenes, Options options) {
@@ -123,7 +133,7 @@ void GameScenes::BuildGame(engine::Scene& scene) {
     // In tab-index order: shop, friends, map, slot, settings.
     tabs->_tabPages = {
         AddTo<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
-        AddTo<MapTabPage>(root, "Tabs/MapPage"), AddTo<SlotTabPage>(root, "Tabs/SlotPage"),
+        AddTo<MapTabPage>(root, "Tabs/MapPage"), PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
         AddTo<SettingsTabPage>(root, "Tabs/SettingsPage")};
     for (const auto& page : tabs->_tabPages) {
       if (TabPage* alive = page.Get())

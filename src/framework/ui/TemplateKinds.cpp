@@ -27,6 +27,9 @@
 #include "src/slot/RewardTweenUI.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/SlotReels.h"
+#include "src/slot/SlotController.h"
+#include "src/slot/SlotTabPage.h"
+#include "src/slot/SpinButton.h"
 #include "src/slot/SwipeHandler.h"
 #include "src/slot/TabButton.h"
 #include "src/slot/TabButtonGroup.h"
@@ -36,6 +39,7 @@
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
 #include "src/startup/LoginMenuController.h"
+#include "src/tutorial/AchievementEntrance.h"
 
 namespace game {
 
@@ -59,6 +63,10 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   SlotReels::DeclareTemplateKind(registry);
+  SpinButton::DeclareTemplateKind(registry);
+  SlotController::DeclareTemplateKind(registry);
+  SlotTabPage::DeclareTemplateKind(registry);
+  AchievementEntrance::DeclareTemplateKind(registry);
   FlyingRewards::DeclareTemplateKind(registry);
   FlyRewardPool::DeclareTemplateKind(registry);
   RewardTweenUI::DeclareTemplateKind(registry);
