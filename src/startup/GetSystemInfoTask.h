@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/framework/EventArgs.h"
 #include "src/startup/StartupModules.h"
 #include "src/startup/TaskState.h"
 
@@ -16,6 +17,8 @@ class GetSystemInfoTask : public TaskState {
   CompleteStatusType OnComplete() override { return CompleteStatusType::Continue; }
 
  private:
+  void OnReceivedSystemInfo(const EventArgs& args);
+
   StartupModules m_modules;
   bool m_taskRunning = false;
 };

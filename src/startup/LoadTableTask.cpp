@@ -1,6 +1,7 @@
 #include "src/startup/LoadTableTask.h"
 
 #include "platform/engine/Log.h"
+#include "src/city/CityTablesCheck.h"
 #include "src/city/City_building.h"
 #include "src/city/City_table.h"
 #include "src/framework/Ban_string.h"
@@ -36,6 +37,7 @@ bool LoadTableTask::OnUpdate() {
   if (tables->CurrentLoadProgress() < 1.0f)
     return true;
   if (tables->hasAllTablesLoaded()) {
+    CityTablesCheck::CheckTables(*tables);
     LogLoginStep("03_LoadTable_Completed");
     return false;
   }

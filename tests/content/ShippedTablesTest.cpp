@@ -2,12 +2,14 @@
 // dropped row or broken line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/csv/RecordCutter.h"
 #include "platform/engine/TestRuntime.h"
+#include "src/city/CityTablesCheck.h"
 #include "src/city/City_building.h"
 #include "src/city/City_table.h"
 #include "src/framework/Ban_string.h"
@@ -70,6 +72,13 @@ TEST(ShippedTables, EverySevenTablesLoadWithEveryRowKept) {
       [](const game::City_building& row) { return row.CityId() == 1 && row.BuildingId() == 4; });
   ASSERT_TRUE(firstHouse);
   EXPECT_GT(firstHouse->BuildCost(), 0);
+  // Every city has its five houses and payouts, and the payouts after the last city exist for
+  // the number of cities the devserver names: every city of the table.
+  EXPECT_EQ(game::CityTablesCheck::CheckTables(tables), std::vector<std::string>{});
+  int32_t cities = 0;
+  for (const auto& row : tables.GetDataTable<game::City_building>()->GetAllRows())
+    cities = std::max(cities, row->CityId());
+  EXPECT_EQ(game::CityTablesCheck::CheckCityLevels(tables, cities), std::vector<std::string>{});
 }
 
 TEST(ShippedLanguageFile, ParsesWithoutABreakInBothLanguages) {
