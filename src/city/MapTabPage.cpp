@@ -2,6 +2,7 @@
 
 #include "platform/engine/WaitAwaiter.h"
 #include "src/framework/UIController.h"
+#include "src/slot/shop/PackageGroup.h"
 #include "src/startup/GameManager.h"
 #include "src/tutorial/TutorialManager.h"
 
@@ -20,8 +21,12 @@ void MapTabPage::Init() {
   OpenGamePopupsWhenReady(engine::Ref<MapTabPage>(this)).Forget(*this);
 }
 
-// The controller slides the pages into line; nothing of its own to show yet.
-void MapTabPage::Resume() {}
+void MapTabPage::Resume() {
+  if (PackageGroup* offer = _packageGroup.Get()) {
+    offer->RefreshData();
+    offer->SetPackageGroupActive(true);
+  }
+}
 
 void MapTabPage::Pause() {}
 

@@ -6,10 +6,15 @@
 
 namespace game {
 
-// Main tab 2, the world map. So far: once the start-up overlay has closed and no tutorial is due,
+class PackageGroup;
+
+// Main tab 2, the world map. So far: the starter offer's button, refreshed whenever the map
+// becomes current; once the start-up overlay has closed and no tutorial is due,
 // it asks the game manager for the open-game pop-ups.
 class MapTabPage : public TabPage {
  public:
+  engine::Ref<PackageGroup> _packageGroup;  // the starter offer's button
+
   void Init() override;
   void Resume() override;
   void Pause() override;

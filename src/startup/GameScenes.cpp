@@ -27,6 +27,7 @@
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/TabPageController.h"
+#include "src/slot/shop/PackageGroup.h"
 #include "src/social/FriendTabPage.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/FacebookController.h"
@@ -132,12 +133,16 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
     // In tab-index order: shop, friends, map, slot, settings.
     tabs->_tabPages = {
-        AddTo<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
+        PartOf<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
         AddTo<MapTabPage>(root, "Tabs/MapPage"), PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
         AddTo<SettingsTabPage>(root, "Tabs/SettingsPage")};
     for (const auto& page : tabs->_tabPages) {
       if (TabPage* alive = page.Get())
         alive->_rectTransform = &ui::RectOf(alive->GetGameObject());
+    }
+    if (auto* map = static_cast<MapTabPage*>(tabs->_tabPages[TabPageController::kMapTab].Get())) {
+      if (engine::GameObject* offer = Node(root, "Tabs/MapPage/PackageGroup"))
+        map->_packageGroup = offer->GetComponent<PackageGroup>();
     }
     tabs->_defaultTabPageIndex = TabPageController::kMapTab;
     tabs->CurrentTabPageIndex = TabPageController::kMapTab;

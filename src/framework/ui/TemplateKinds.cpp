@@ -25,6 +25,7 @@
 #include "src/slot/NavTabButton.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/RewardTweenUI.h"
+#include "src/slot/ShopTabPage.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/SlotController.h"
 #include "src/slot/SlotReels.h"
@@ -35,6 +36,10 @@
 #include "src/slot/TabButtonGroup.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/TopUIPanel.h"
+#include "src/slot/shop/IAPOptionsPopup.h"
+#include "src/slot/shop/IAPProduct.h"
+#include "src/slot/shop/PackageGroup.h"
+#include "src/slot/shop/ShopPackagePopup.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
@@ -70,6 +75,11 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   FlyingRewards::DeclareTemplateKind(registry);
   FlyRewardPool::DeclareTemplateKind(registry);
   RewardTweenUI::DeclareTemplateKind(registry);
+  IAPProduct::DeclareTemplateKind(registry);
+  ShopTabPage::DeclareTemplateKind(registry);
+  ShopPackagePopup::DeclareTemplateKind(registry);
+  IAPOptionsPopup::DeclareTemplateKind(registry);
+  PackageGroup::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
   DevServerItem::DeclareTemplateKind(registry);
   DevEnvUI::DeclareTemplateKind(registry);

@@ -1,0 +1,120 @@
+#include "src/slot/shop/ShopPackagePopup.h"
+
+#include <memory>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "src/framework/AudioModule.h"
+#include "src/framework/EventModule.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameUtility.h"
+#include "src/framework/IAP_product.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/PageDeclaration.h"
+#include "src/slot/TabPage.h"
+#include "src/slot/TabPageController.h"
+#include "src/slot/shop/IAPProduct.h"
+#include "src/slot/shop/ShopPacks.h"
+
+namespace game {
+
+namespace {
+
+const IAP_product* ProductRowOf(const std::any& data) {
+  if (const auto* row = std::any_cast<std::shared_ptr<const IAP_product>>(&data))
+    return row->get();
+  if (const auto* row = std::any_cast<std::shared_ptr<IAP_product>>(&data))
+    return row->get();
+  return nullptr;
+}
+
+// Once the last dialog has closed, the map shows its offer button anew (or no more).
+void RefreshMapAfterDialogs() {
+  EventModule* events = GameCore::Event();
+  const UIController* ui = UIController::Instance();
+  TabPageController* tabs = ui ? ui->TabPage() : nullptr;
+  if (events == nullptr || tabs == nullptr)
+    return;
+  engine::Ref<TabPageController> owner(tabs);
+  events->Subscribe(
+      EventType::ClosedAllPopups,
+      EventModule::EventHandle::FromFunction(
+          *tabs,
+          [owner](const EventArgs&) {
+            TabPageController* alive = owner.Get();
+            if (TabPage* map =
+                    alive ? alive->GetSpecificTabPage(ShopPackagePopup::kMapTab) : nullptr)
+              map->Resume();
+          }),
+      true);
+}
+
+}  // namespace
+
+ShopPackagePopup::ShopPackagePopup()
+    : UIPageAnimator(UIPageType::ShopPackagePopup, UICloseMode::Hide, UIPauseMode::Hide) {}
+
+void ShopPackagePopup::OnInit() {
+  if (ui::Button* close = m_closeBtn.Get())
+    close->onClick.Add(this, [this] { CloseUI(); });
+  UIPageAnimator::OnInit();
+}
+
+void ShopPackagePopup::PreOpen(const std::any& data) {
+  if (const IAP_product* row = ProductRowOf(data))
+    Setup(*row);
+}
+
+void ShopPackagePopup::Setup(const IAP_product& row) {
+  const auto contents = ShopPacks::OfferContents(row);
+  if (IAPProduct* product = m_product.Get()) {
+    if (contents) {
+      product->SetupIAPProducts(
+          row.IAPProductKey(), contents->icons, contents->amounts, [this] { OnPurchasedSuccess(); },
+          nullptr, nullptr, contents->successText, true);
+    } else {
+      product->ResetProduct();  // nothing known to sell
+    }
+  }
+  m_lastSecondTime = 0;
+  m_packageEndTime = ShopPacks::EndTimeSec(row);
+  GameUtility::SetObjectActive(m_timerArea.Get(), row.PromoteDuration() != 0);
+  ShopPacks::ShowPicture(m_productImage.Get(), row.ProductIcon());
+  OnUpdate();
+}
+
+// The starter purchase is counted once the server has acknowledged it, by the shop; the
+// dialog only steps aside and has the map refreshed after it.
+void ShopPackagePopup::OnPurchasedSuccess() {
+  RefreshMapAfterDialogs();
+  CloseUI();
+}
+
+void ShopPackagePopup::OnUpdate() {
+  m_currentTime = ShopPacks::DeviceNowSec();
+  ShopPacks::TickCountdown(m_currentTime, m_packageEndTime, m_lastSecondTime,
+                           m_countDownTimer.Get());
+}
+
+void ShopPackagePopup::OnClose() {
+  if (IAPProduct* product = m_product.Get())
+    product->ResetProduct();
+  if (AudioModule* audio = GameCore::Audio())
+    audio->PlaySFX(Enums::AudioClip::ButtonClick, false);
+}
+
+void ShopPackagePopup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto page = registry.Declare<ShopPackagePopup>("ShopPackagePopup");
+  PageDeclaration::Settings(page);
+  page.Reference("m_closeBtn", &ShopPackagePopup::m_closeBtn)
+      .Reference("m_product", &ShopPackagePopup::m_product)
+      .Reference("m_productImage", &ShopPackagePopup::m_productImage)
+      .Reference("m_timerArea", &ShopPackagePopup::m_timerArea)
+      .Reference("m_countDownTimer", &ShopPackagePopup::m_countDownTimer);
+}
+
+}  // namespace game
