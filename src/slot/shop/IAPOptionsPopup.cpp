@@ -14,7 +14,6 @@
 #include "src/framework/Product_in_shop.h"
 #include "src/framework/ui/PageDeclaration.h"
 #include "src/framework/ui/PageText.h"
-#include "src/slot/shop/IAPManager.h"
 #include "src/slot/shop/IAPOptionPopupData.h"
 #include "src/slot/shop/IAPProduct.h"
 #include "src/slot/shop/ShopPacks.h"
@@ -45,13 +44,7 @@ void PlayClick() {
 IAPOptionsPopup::IAPOptionsPopup()
     : UIPageAnimator(UIPageType::IAPOptionsPopup, UICloseMode::Hide, UIPauseMode::Hide) {}
 
-// The buy event joins the pack's own button, added before the button's purchase handling, so
-// the caller hears of the tap and the purchase starts on the same click.
 void IAPOptionsPopup::OnInit() {
-  if (IAPProduct* product = m_product.Get()) {
-    if (ui::Button* buy = product->m_IAPBtn.Get())
-      buy->onClick.Add(this, [this] { OnBuyButtonPressed(); });
-  }
   if (ui::Button* no = _noButton.Get())
     no->onClick.Add(this, [this] { OnNoButtonPressed(); });
   UIPageAnimator::OnInit();
@@ -65,10 +58,12 @@ void IAPOptionsPopup::OnOpen(const std::any& data) {
   }
   _buyButtonEvent.clear();
   _noButtonEvent.clear();
+  m_buyRaised = false;
   PageText::SetKey(_titleText.Get(), options->TitleKey);
   PageText::SetKey(_explanationText.Get(), options->ExplanationKey);
   PageText::SetKey(_noBtnDescription.Get(), options->NoDescriptionKey);
   SetupProduct(options->ProductIndex);
+  ListenToBuyButton();
   if (options->ComfirmAction)
     _buyButtonEvent.push_back(options->ComfirmAction);
   if (options->CancelAction)
@@ -106,13 +101,24 @@ void IAPOptionsPopup::SetupProduct(int32_t productIndex) {
   product->SetBtnActive(true);
 }
 
-// A tap while the purchase runs is not a new answer.
-void IAPOptionsPopup::OnBuyButtonPressed() {
-  const IAPManager* manager = IAPManager::Instance();
-  const IAPProduct* product = m_product.Get();
-  if ((manager != nullptr && manager->IsPurchasing()) || product == nullptr ||
-      product->ProductId().empty())
+// The buy event listens on the pack's own button, so the caller hears of the tap and the
+// purchase starts on the same click. It is joined anew at every opening: a tap before the
+// store was up strips the button of its listeners.
+void IAPOptionsPopup::ListenToBuyButton() {
+  IAPProduct* product = m_product.Get();
+  ui::Button* buy = product ? product->m_IAPBtn.Get() : nullptr;
+  if (buy == nullptr)
     return;
+  buy->onClick.Remove(m_buyListener);
+  m_buyListener = buy->onClick.Add(this, [this] { OnBuyButtonPressed(); });
+}
+
+// One answer per opening: a second tap while the store asks is not a new one.
+void IAPOptionsPopup::OnBuyButtonPressed() {
+  const IAPProduct* product = m_product.Get();
+  if (m_buyRaised || product == nullptr || product->ProductId().empty())
+    return;
+  m_buyRaised = true;
   Raise(_buyButtonEvent);
   PlayClick();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "src/framework/ui/UIPageAnimator.h"
 
@@ -44,11 +45,14 @@ class IAPOptionsPopup : public UIPageAnimator {
 
  private:
   void SetupProduct(int32_t productIndex);
+  void ListenToBuyButton();
   static void Raise(const std::vector<std::function<void()>>& event);
 
   std::vector<std::function<void()>> _buyButtonEvent;
   std::vector<std::function<void()>> _noButtonEvent;
   bool _enableBackgroundClick = false;
+  bool m_buyRaised = false;
+  engine::Event<>::Id m_buyListener = 0;
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ void IAPProduct::ArmClick() {
   if (m_clickArmed || button == nullptr)
     return;
   m_clickArmed = true;
-  button->onClick.Add(this, [this] { OnClicked(); });
+  m_clickListener = button->onClick.Add(this, [this] { OnClicked(); });
 }
 
 void IAPProduct::SetupIAPProduct(const std::string& iapId, const std::string& itemIcon,
@@ -141,7 +141,7 @@ void IAPProduct::OnClicked() {
   IAPManager* manager = IAPManager::Instance();
   if (manager == nullptr || !manager->CheckIAPInitialize()) {
     if (ui::Button* button = m_IAPBtn.Get())
-      button->onClick.RemoveAll();
+      button->onClick.Remove(m_clickListener);
     m_clickArmed = false;
     OpenFailureAlert();
     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 
@@ -69,6 +70,7 @@ class IAPProduct : public engine::Component {
 
   bool m_hasInit = false;
   bool m_clickArmed = false;
+  engine::Event<>::Id m_clickListener = 0;
   std::string m_productId;
   std::string m_purchaseResultContent;
   std::vector<engine::Ref<RewardItem>> m_sellItemList;
