@@ -45,6 +45,11 @@
 #include "src/startup/EmailLoginPopup.h"
 #include "src/startup/LoginMenuController.h"
 #include "src/tutorial/AchievementEntrance.h"
+#include "src/tutorial/DailyLoginEntrance.h"
+#include "src/tutorial/DailyLoginUI.h"
+#include "src/tutorial/DailySignReward.h"
+#include "src/tutorial/TargetGiftReward.h"
+#include "src/tutorial/TargetPointBar.h"
 
 namespace game {
 
@@ -84,6 +89,11 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   DevServerItem::DeclareTemplateKind(registry);
   DevEnvUI::DeclareTemplateKind(registry);
   LoginMenuController::DeclareTemplateKind(registry);
+  TargetGiftReward::DeclareTemplateKind(registry);
+  TargetPointBar::DeclareTemplateKind(registry);
+  DailySignReward::DeclareTemplateKind(registry);
+  DailyLoginUI::DeclareTemplateKind(registry);
+  DailyLoginEntrance::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
