@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/BuiltinResources.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TestRuntime.h"
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "src/framework/EventModule.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameFramework.h"
+#include "src/framework/I18N.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIComponent.h"
+#include "src/framework/ui/UIModule.h"
+#include "src/network/CoinManager.h"
+#include "src/network/EnergyManager.h"
+#include "src/network/GameDataModule.h"
+#include "src/network/NetworkModule.h"
+#include "src/network/PlayerDataController.h"
+#include "src/network/ShieldManager.h"
+#include "src/slot/RewardTweenUI.h"
+#include "src/slot/TopUIPanel.h"
+#include "src/startup/FirebaseManager.h"
+#include "src/tutorial/DailyLoginUI.h"
+#include "src/tutorial/DailySignReward.h"
+#include "src/tutorial/TargetGiftReward.h"
+#include "src/tutorial/TargetPointBar.h"
+#include "tests/network/support/DevServerConnection.h"
+
+// The daily log-in page in the play scene against the fixture's devserver, whose clock the
+// test moves on one day at a time: the game's own modules, dialog stack, reward message and
+// reward flights, tapped as a player taps them.
+namespace game {
+namespace {
+
+constexpr int64_t kDayMs = 86'400'000;
+constexpr int32_t kCoin = 1;
+constexpr int32_t kEnergy = 2;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DailyLoginDevServerTest : public ::testing::Test {
+ protected:
+  DailyLoginDevServerTest() {
+    std::string error;
+    auto loaded =
+        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
+    settings::Settings current = loaded ? *loaded : settings::Settings();
+    current.OverlayFile(server.OverlayFile().string(), error);
+    settings::Settings::SetCurrent(std::move(current));
+    GameFramework::ResetForTests();
+    GameCore::ResetForTests();
+    PlayerDataController::ResetForTests();
+    FirebaseManager::ClearRecordedEvents();
+    AlertPopup::ClearPending();
+    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
+
+    render::SdlRenderer::Options options;
+    renderer = render::SdlRenderer::Create(options, error);
+    if (renderer) {
+      // Drawn only for the screenshots: a software frame per step would slow every wait.
+      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
+    }
+
+    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
+    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
+    language = &init.CreateGameObject("I18N").AddComponent<I18N>();
+    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
+    language->setLanguage("EN");
+    engine::GameObject& canvas = init.CreateGameObject("Canvas");
+    ui::RectOf(canvas);
+    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
+    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
+    ui::RectOf(group).Stretch();
+    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
+    ui::RectOf(block).Stretch();
+    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+    block.SetActive(false);
+    init.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
+    init.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
+    init.CreateGameObject("GameCore").AddComponent<GameCore>();
+    runtime.StepFrames(1);
+
+    me = server.SignUpAnonymous();
+    PlayerDataController::SetFirebaseUID(me.uid);
+    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
+    bool created = false;
+    GameCore::Network()->RequestCreateNewPlayerData(
+        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
+          created = player.has_value();
+        });
+    EXPECT_TRUE(Pace([&] { return created; }));
+    BuildPlayScene();
+    bool items = false;
+    auto handle = EventModule::EventHandle::FromFunction([&](const EventArgs&) { items = true; });
+    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
+    Model().RequestItems(false);
+    EXPECT_TRUE(Pace([&] { return items; }));
+  }
+
+  ~DailyLoginDevServerTest() override {
+    ShiftServerClock(0);
+    AlertPopup::ClearPending();
+    FirebaseManager::ClearRecordedEvents();
+    PlayerDataController::ResetForTests();
+    GameCore::ResetForTests();
+    GameFramework::ResetForTests();
+    settings::Settings::SetCurrent(settings::Settings());
+  }
+
+  // The play scene's parts the page reaches: the controller, the top bar's counters, the
+  // balance managers and the reward flights.
+  void BuildPlayScene() {
+    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
+    engine::GameObject& root = scene.CreateGameObject("Main");
+    root.SetActive(false);
+    ui::RectOf(root);
+    root.AddComponent<ui::Canvas>();
+    controller = &root.AddComponent<UIController>();
+    engine::GameObject& topObject =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
+    top = topObject.GetComponent<TopUIPanel>();
+    controller->_topUIPanel = top;
+    engine::GameObject& balances = root.CreateChild("Balances");
+    balances.AddComponent<CoinManager>();
+    balances.AddComponent<EnergyManager>();
+    balances.AddComponent<ShieldManager>();
+    engine::GameObject& flights =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
+    controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    root.SetActive(true);
+    runtime.StepFrames(1);
+    top->Init();
+    top->Resume();
+  }
+
+  // Frames paced to real time, so the loopback replies keep up with game-time waits.
+  bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
+    for (int waited = 0; waited < limitMs; waited += 10) {
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      runtime.Frame(10);
+    }
+    return done();
+  }
+
+  void ShiftServerClock(int64_t offsetMs) {
+    auto admin = server.Admin();
+    EXPECT_EQ(admin.PostJson("/admin/clock", {{"offsetMs", offsetMs}}).status, 200);
+  }
+
+  GameDataModule& Model() { return *GameCore::GameData(); }
+  int64_t Amount(int32_t id) {
+    auto item = Model().GetItem(id);
+    return item ? item->amount : -1;
+  }
+  // What the server holds, read through the game's own items call.
+  int64_t ServerAmount(int32_t id) {
+    bool received = false;
+    auto handle =
+        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
+    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
+    Model().RequestItems(false);
+    EXPECT_TRUE(Pace([&] { return received; }));
+    return Amount(id);
+  }
+
+  // The start of a day: the daily record read again, as the next start of the game reads it.
+  void ReadDaily() {
+    const DailyLoginSchema* before = Model().DailyInfo().get();
+    Model().SendDailyLogin(false);
+    ASSERT_TRUE(Pace([&] { return Model().DailyInfo().get() != before; }));
+  }
+
+  DailyLoginUI* OpenPage() {
+    GameCore::UI()->OpenUI(UIPageType::DailyLoginUI, {}, true, UIPauseMode::Hide);
+    EXPECT_TRUE(Pace([] {
+      auto* page = GameCore::UI()->GetUI(UIPageType::DailyLoginUI);
+      return page != nullptr && page->GetGameObject().ActiveInHierarchy();
+    }));
+    runtime.Step(400);  // the opening animation
+    return dynamic_cast<DailyLoginUI*>(GameCore::UI()->GetUI(UIPageType::DailyLoginUI));
+  }
+  void ClosePage(DailyLoginUI* page) {
+    input.Tap(page->m_closeBtn->GetGameObject());
+    ASSERT_TRUE(Pace([page] { return !page->GetGameObject().ActiveInHierarchy(); }));
+  }
+
+  AlertPopup* MessageBox() {
+    auto* box = dynamic_cast<AlertPopup*>(GameCore::UI()->GetUI(UIPageType::AlertPopup));
+    return box != nullptr && box->GetGameObject().ActiveInHierarchy() ? box : nullptr;
+  }
+  // Waits for the reward message, presses its button, and lets the page's animation end.
+  void ConfirmReward(DailyLoginUI* page) {
+    ASSERT_TRUE(Pace([this] { return MessageBox() != nullptr; })) << "no reward message";
+    runtime.Step(400);
+    input.Tap(MessageBox()->_confirmButton->GetGameObject());
+    ASSERT_TRUE(Pace([this, page] {
+      return MessageBox() == nullptr && !page->IsAnimating() &&
+             !controller->_rewardTweenUI->IsPlaying();
+    }));
+  }
+
+  void SaveScreenshot(const std::string& name) {
+    if (!renderer)
+      return;
+    uiSystem.SetRenderer(renderer.get());
+    runtime.StepFrames(2);
+    uiSystem.SetRenderer(nullptr);
+    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
+    std::string error;
+    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
+        << error;
+  }
+
+  // Every shown text of the page stays within its box at the size it resolves to.
+  void ExpectLabelsFit(engine::GameObject& page, const std::string& language) {
+    ASSERT_TRUE(renderer) << "no renderer to measure with";
+    runtime.StepFrames(1);
+    int measured = 0;
+    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
+      if (label->GetText().empty())
+        continue;
+      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
+                                       << " \"" << label->GetText() << "\"";
+      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath();
+      ++measured;
+    }
+    EXPECT_GT(measured, 10) << "the page's labels were not measured";
+  }
+
+  testing_net::DevServerConnection server;
+  testing_net::DevServerConnection::Account me;
+  engine::TestRuntime runtime;
+  ui::UiSystem uiSystem{runtime.GetEngine()};
+  tween::TweenManager tweens{runtime.GetEngine()};
+  ui::TestInput input{runtime, uiSystem};
+  std::unique_ptr<render::SdlRenderer> renderer;
+  I18N* language = nullptr;
+  UIController* controller = nullptr;
+  TopUIPanel* top = nullptr;
+};
+
+TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneGifts) {
+  // What the devserver pays: day d's reward, and the milestones at 3 and 7 days.
+  struct Day {
+    int32_t id;
+    int64_t amount;
+  };
+  const std::vector<std::vector<Day>> rewards = {{{kCoin, 50000}},
+                                                 {{kEnergy, 10}},
+                                                 {{kCoin, 100000}},
+                                                 {{kEnergy, 20}},
+                                                 {{kCoin, 200000}},
+                                                 {{3, 1}},
+                                                 {{kCoin, 500000}, {kEnergy, 50}}};
+  for (int day = 0; day < 7; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day + 1));
+    ShiftServerClock(day * kDayMs);
+    ReadDaily();
+    ASSERT_TRUE(Model().DailyInfo()->canSign);
+    EXPECT_EQ(Model().DailyInfo()->lifeCycleSignCount, day);
+    DailyLoginUI* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->m_signButton->interactable);
+
+    std::vector<int64_t> before;
+    for (const Day& r : rewards[static_cast<size_t>(day)])
+      before.push_back(ServerAmount(r.id));
+    input.Tap(page->m_signButton->GetGameObject());
+    ConfirmReward(page);
+    for (size_t i = 0; i < rewards[static_cast<size_t>(day)].size(); ++i) {
+      const Day& r = rewards[static_cast<size_t>(day)][i];
+      EXPECT_EQ(Amount(r.id), before[i] + r.amount) << "item " << r.id << " on the page";
+      EXPECT_EQ(ServerAmount(r.id), before[i] + r.amount) << "item " << r.id << " on the server";
+    }
+    EXPECT_EQ(PlayerDataController::CoinCount(), Amount(kCoin)) << "the top bar's balance";
+    EXPECT_EQ(page->Tiles()[static_cast<size_t>(day)]->m_signIcon->GetGameObject().ActiveSelf(),
+              true);
+    EXPECT_FALSE(page->m_signButton->interactable);
+    EXPECT_EQ(page->CurrentTargetDayCount(), day + 1);
+
+    // A second sign the same day: the page takes no tap, and the server refuses one sent
+    // anyway; nothing is credited and no message opens.
+    const int64_t coins = ServerAmount(kCoin);
+    input.Tap(page->m_signButton->GetGameObject());
+    Model().SignTodayLogin();
+    Pace([] { return false; }, 1500);
+    EXPECT_EQ(MessageBox(), nullptr);
+    EXPECT_EQ(ServerAmount(kCoin), coins);
+
+    TargetPointBar& bar = *page->m_bar;
+    if (day + 1 == 3) {
+      // The milestone just reached is claimable; a failed claim leaves it so.
+      EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::ReachedPoint);
+      EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::NotReachPoint);
+      SaveScreenshot("daily-login-EN.png");
+      ExpectLabelsFit(page->GetGameObject(), "EN");
+      server.AddFault({{"route", "/api/v1/daily/bonus/take_target"},
+                       {"status", 500},
+                       {"uid", me.uid},
+                       {"count", 1}});
+      const int64_t energy = ServerAmount(kEnergy);
+      input.Tap(bar.Gifts()[0]->m_claimButton->GetGameObject());
+      ASSERT_EQ(Model().DailyInfo()->takeTargetIndexs, std::vector<int32_t>{0}) << "sent";
+      ASSERT_TRUE(Pace([this] { return Model().DailyInfo()->takeTargetIndexs.empty(); }));
+      runtime.Step(500);
+      EXPECT_EQ(MessageBox(), nullptr);
+      EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::ReachedPoint);
+      input.Tap(bar.Gifts()[0]->m_claimButton->GetGameObject());
+      ConfirmReward(page);
+      EXPECT_EQ(Amount(kEnergy), energy + 15);
+      EXPECT_EQ(ServerAmount(kEnergy), energy + 15);
+      EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::Got);
+      EXPECT_FALSE(bar.Gifts()[0]->m_claimButton->interactable) << "a gift is claimed once";
+    }
+    if (day + 1 == 7) {
+      EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::ReachedPoint);
+      const int64_t coinsBefore = ServerAmount(kCoin);
+      input.Tap(bar.Gifts()[1]->m_claimButton->GetGameObject());
+      ConfirmReward(page);
+      EXPECT_EQ(ServerAmount(kCoin), coinsBefore + 300000);
+      EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::Got);
+      EXPECT_EQ(bar.Gifts()[2]->Status(), PointStatus::NotReachPoint);
+    }
+    ClosePage(page);
+  }
+  // The page reopened the same day still shows every sign and claim.
+  DailyLoginUI* page = OpenPage();
+  EXPECT_EQ(page->m_bar->Gifts()[0]->Status(), PointStatus::Got);
+  EXPECT_EQ(page->m_bar->Gifts()[1]->Status(), PointStatus::Got);
+  for (size_t d = 0; d < 7; ++d)
+    EXPECT_TRUE(page->Tiles()[d]->m_signIcon->GetGameObject().ActiveSelf()) << d;
+  language->setLanguage("JP");
+  SaveScreenshot("daily-login-JP.png");
+  ExpectLabelsFit(page->GetGameObject(), "JP");
+  language->setLanguage("EN");
+  SaveScreenshot("daily-login-EN-signed.png");
+  ExpectLabelsFit(page->GetGameObject(), "EN");
+}
+
+}  // namespace
+}  // namespace game
