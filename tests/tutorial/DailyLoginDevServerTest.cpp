@@ -320,7 +320,8 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
     const int64_t coins = ServerAmount(kCoin);
     input.Tap(page->m_signButton->GetGameObject());
     Model().SignTodayLogin();
-    Pace([] { return false; }, 1500);
+    EXPECT_TRUE(controller->IsLoading()) << "sent";
+    ASSERT_TRUE(Pace([this] { return !controller->IsLoading(); })) << "answered";
     EXPECT_EQ(MessageBox(), nullptr);
     EXPECT_EQ(ServerAmount(kCoin), coins);
 
@@ -336,10 +337,11 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
                        {"uid", me.uid},
                        {"count", 1}});
       const int64_t energy = ServerAmount(kEnergy);
-      input.Tap(bar.Gifts()[0]->m_claimButton->GetGameObject());
-      ASSERT_EQ(Model().DailyInfo()->takeTargetIndexs, std::vector<int32_t>{0}) << "sent";
-      ASSERT_TRUE(Pace([this] { return Model().DailyInfo()->takeTargetIndexs.empty(); }));
+      // The fault takes this claim, so the next one succeeding shows that this one was sent.
+      ASSERT_TRUE(input.Tap(bar.Gifts()[0]->m_claimButton->GetGameObject()));
+      ASSERT_TRUE(Pace([this] { return !controller->IsLoading(); }));
       runtime.Step(500);
+      EXPECT_TRUE(Model().DailyInfo()->takeTargetIndexs.empty()) << "a failed claim is not taken";
       EXPECT_EQ(MessageBox(), nullptr);
       EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::ReachedPoint);
       input.Tap(bar.Gifts()[0]->m_claimButton->GetGameObject());
@@ -372,6 +374,32 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
   language->setLanguage("EN");
   SaveScreenshot("daily-login-EN-signed.png");
   ExpectLabelsFit(page->GetGameObject(), "EN");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(DailyLoginDevServerTest, TheEntranceShowsOnceTheRecordIsInAndOpensThePage) {
+  engine::GameObject& main = *engine::GameObject::Find("Main");
+  engine::GameObject& before =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/DailyLoginEntrance"), main);
+  EXPECT_FALSE(before.ActiveSelf()) << "no daily record yet";
+  ReadDaily();
+  engine::GameObject& entrance =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/DailyLoginEntrance"), main);
+  ASSERT_TRUE(entrance.ActiveSelf());
+  FirebaseManager::ClearRecordedEvents();
+  input.Tap(entrance);
+  ASSERT_TRUE(Pace([] {
+    auto* page = GameCore::UI()->GetUI(UIPageType::DailyLoginUI);
+    return page != nullptr && page->GetGameObject().ActiveInHierarchy();
+  }));
+  ASSERT_FALSE(FirebaseManager::RecordedEvents().empty());
+  EXPECT_EQ(FirebaseManager::RecordedEvents().front().parameters.front().second,
+            "DailyBonus_Entrance");
 }
 
 }  // namespace
