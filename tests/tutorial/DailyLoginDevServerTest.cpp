@@ -53,7 +53,7 @@
 #include "tests/network/support/DevServerConnection.h"
 
 // The daily log-in page in the play scene against the fixture's devserver, whose clock the
-// test moves on one day at a time: the game's own modules, dialog stack, reward message and
+// seven-day test moves on one day at a time (the other tests here do not depend on the day): the game's own modules, dialog stack, reward message and
 // reward flights, tapped as a player taps them.
 namespace game {
 namespace {
@@ -130,7 +130,6 @@ class DailyLoginDevServerTest : public ::testing::Test {
   }
 
   ~DailyLoginDevServerTest() override {
-    ShiftServerClock(0);
     AlertPopup::ClearPending();
     FirebaseManager::ClearRecordedEvents();
     PlayerDataController::ResetForTests();
@@ -374,6 +373,7 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
   language->setLanguage("EN");
   SaveScreenshot("daily-login-EN-signed.png");
   ExpectLabelsFit(page->GetGameObject(), "EN");
+  ShiftServerClock(0);
 }
 
 }  // namespace
