@@ -47,7 +47,7 @@ class ShopDialogsTest : public ShopFixture {
     runtime.Step(400);  // the page's first load and its opening animation
     return dynamic_cast<Page*>(Module().GetUI(type));
   }
-  void OpenBuyToContinue(int32_t productIndex) {
+  void OpenBuyToContinue(int32_t productIndex, bool backgroundCloses = false) {
     auto data = std::make_shared<game::IAPOptionPopupData>();
     data->TitleKey = "^shop_need_coins_title";
     data->ExplanationKey = "^shop_need_coins_explanation";
@@ -55,6 +55,7 @@ class ShopDialogsTest : public ShopFixture {
     data->ComfirmAction = [this] { answers.push_back("buy"); };
     data->CancelAction = [this] { answers.push_back("no"); };
     data->ProductIndex = productIndex;
+    data->EnableBackgroundClick = backgroundCloses;
     options = Open<game::IAPOptionsPopup>(UIPageType::IAPOptionsPopup,
                                           std::shared_ptr<game::OptionPopupData>(data));
     ASSERT_NE(options, nullptr);
@@ -131,6 +132,19 @@ TEST_F(ShopDialogsTest, BuyToContinueBuysOnceAndClosesOnTheStoresAnswer) {
     for (const auto& purchase : store->PendingPurchases())
       store->ConfirmPendingPurchase(purchase.orderId, {});
     runtime.StepFrames(2);
+  }
+}
+
+TEST_F(ShopDialogsTest, BuyToContinueClosesFromItsBackgroundOnlyWhenTheCallerAllowsIt) {
+  for (const bool allowed : {false, true}) {
+    answers.clear();
+    OpenBuyToContinue(7, allowed);
+    input.TapAt({20.0f, 20.0f});  // beside the box
+    runtime.Step(400);
+    EXPECT_EQ(IsOpen(UIPageType::IAPOptionsPopup), !allowed) << allowed;
+    EXPECT_TRUE(answers.empty()) << "the background is no answer";
+    options->CloseUI();
+    runtime.Step(400);
   }
 }
 
