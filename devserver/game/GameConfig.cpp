@@ -12,6 +12,7 @@ constexpr const char* kDefaults = R"json({
   "systemParameters": {"IAPEnable": 1, "MultiCityEnable": 1, "FriendEnable": 1, "ExtraStepInTutorial": 0},
   "newPlayer": {"coins": 1000000, "energy": 50, "shields": 0, "icon": "pop_portrait_01", "tutorialLand": 3},
   "energy": {"cap": 50, "step": 5, "intervalMs": 3600000, "win": 10},
+  "playerName": {"minLength": 4, "maxLength": 12},
   "maxShields": 3,
   "maxMultiplySpin": 100,
   "spinWeights": {"Raid": 6, "Coin": 4, "CoinBag": 2, "Energy": 5, "Attack": 7, "Defense": 6,

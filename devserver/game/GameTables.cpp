@@ -91,6 +91,11 @@ GameTables::GameTables(const std::string& tablesDir) {
     if (r.Has(2) && r.Int(0))
       m_portraits.push_back(r.Text(1));
   }
+  for (const auto& raw : CsvTable::Read(Path(tablesDir, "ban_string.csv"))) {
+    RowReader r(raw);
+    if (r.Has(2) && r.Int(0) && !r.Text(1).empty())
+      m_banWords.push_back(r.Text(1));
+  }
   if (m_highestCityLevel < 1)
     throw std::runtime_error("city_building.csv holds no city");
   if (m_portraits.empty())

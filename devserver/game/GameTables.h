@@ -55,6 +55,8 @@ class GameTables {
   const IapProductRow* ProductByKey(const std::string& key) const;
   const ShopOfferRow* OfferFor(int productId, int cityLevel) const;
   const std::vector<std::string>& Portraits() const { return m_portraits; }
+  // The refused words of player names (ban_string.csv), as written there.
+  const std::vector<std::string>& BanWords() const { return m_banWords; }
 
  private:
   std::vector<CityRow> m_cities;
@@ -62,6 +64,7 @@ class GameTables {
   std::vector<IapProductRow> m_products;
   std::vector<ShopOfferRow> m_offers;
   std::vector<std::string> m_portraits;
+  std::vector<std::string> m_banWords;
   int m_highestCityLevel = 0;
 };
 

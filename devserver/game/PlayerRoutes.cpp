@@ -2,6 +2,7 @@
 
 #include "devserver/game/ApiError.h"
 #include "devserver/game/MailStore.h"
+#include "devserver/game/NameRules.h"
 
 namespace devserver::game {
 
@@ -117,6 +118,11 @@ Json PlayerRoutes::ChangeNameAndIcon(GameContext& ctx, const RequestView& r) {
   const std::string icon = RequestView::TextMember(body, "iconName");
   if (name.size() > kMaxNameBytes)
     throw ApiError(400, "name too long");
+  const Json& limits = ctx.Config()["playerName"];
+  const NameRules rules(ctx.Tables().BanWords(), limits.value("minLength", 4),
+                        limits.value("maxLength", 12));
+  if (const std::string refusal = rules.Refusal(name); !refusal.empty())
+    throw ApiError(400, refusal);
   // Other players' clients show this text, so only built-in portraits or the social picture.
   if (!AllowedIcon(icon))
     throw ApiError(400, "iconName must be a built-in portrait or \"fb\"");

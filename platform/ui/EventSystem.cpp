@@ -162,6 +162,12 @@ void EventSystem::SelectFromPress(engine::GameObject* hit) {
   Selectable* selectable = hit != nullptr ? hit->GetComponentInParent<Selectable>() : nullptr;
   if (selectable != nullptr && !selectable->IsActiveAndEnabled())
     selectable = nullptr;
+  // Pressing the selected control again selects it again: a text field whose edit ended
+  // with Return takes typing once more.
+  if (selectable != nullptr && selectable == m_selected.Get()) {
+    selectable->OnSelect();
+    return;
+  }
   SetSelected(selectable);
 }
 

@@ -44,6 +44,11 @@ std::function<void(std::string_view)>& TheTrace() {
   return s_trace;
 }
 
+std::function<std::unique_ptr<NetworkModule>()>& TheNetworkFactory() {
+  static std::function<std::unique_ptr<NetworkModule>()> s_factory;
+  return s_factory;
+}
+
 // Builds one module and stores it before the caller builds the next.
 template <typename T>
 void Create(std::unique_ptr<T>& slot, std::string_view name) {
@@ -120,7 +125,13 @@ void GameCore::InitializeModules() {
   Create(modules.time, "Time");
   Create(modules.resource, "Resource");
   Create(modules.dataTable, "DataTable");
-  Create(modules.network, "Network");
+  if (auto& factory = TheNetworkFactory()) {
+    modules.network = factory();
+    if (auto& trace = TheTrace())
+      trace("+Network");
+  } else {
+    Create(modules.network, "Network");
+  }
   Create(modules.spriteLoader, "SpriteLoader");
   Create(modules.event, "Event");
   Create(modules.audio, "Audio");
@@ -160,6 +171,10 @@ void GameCore::OpenFirstScreen() {
 void GameCore::ResetForTests() {
   ReleaseModules();
   s_instance.Reset();
+}
+
+void GameCore::SetNetworkFactoryForTests(std::function<std::unique_ptr<NetworkModule>()> factory) {
+  TheNetworkFactory() = std::move(factory);
 }
 
 void GameCore::SetModuleTraceForTests(std::function<void(std::string_view)> trace) {

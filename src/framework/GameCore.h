@@ -40,6 +40,8 @@ class GameCore : public engine::Component {
   // Tests only: told the module's property name after it was stored ("+Time") and after
   // it was released ("-Time").
   static void SetModuleTraceForTests(std::function<void(std::string_view)> trace);
+  // The network module the next start builds (a fake transport); empty: the default one.
+  static void SetNetworkFactoryForTests(std::function<std::unique_ptr<NetworkModule>()> factory);
 
  protected:
   void Awake() override;

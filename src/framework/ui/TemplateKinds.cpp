@@ -22,6 +22,7 @@
 #include "src/framework/ui/PageText.h"
 #include "src/slot/FlyRewardPool.h"
 #include "src/slot/FlyingRewards.h"
+#include "src/slot/NameChangePopup.h"
 #include "src/slot/NavTabButton.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/RewardTweenUI.h"
@@ -86,6 +87,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   IAPOptionsPopup::DeclareTemplateKind(registry);
   PackageGroup::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
+  NameChangePopup::DeclareTemplateKind(registry);
   DevServerItem::DeclareTemplateKind(registry);
   DevEnvUI::DeclareTemplateKind(registry);
   LoginMenuController::DeclareTemplateKind(registry);

@@ -139,6 +139,38 @@ TEST_F(GameApiTest, NameAndPortraitChangeAndSocialLink) {
   EXPECT_EQ(Ok("POST", "/player/link-fb")["facebookId"], 1234567890123);
 }
 
+// Names reach the server from the dialog, the tutorial and the social network's first name,
+// so the server applies the dialog's rule itself and keeps the old name on a refusal.
+TEST_F(GameApiTest, NamesWithRefusedWordsOrOutsideTheLengthAreRefused) {
+  NewPlayer();
+  Ok("PUT", "/player", R"({"name":"Alice","iconName":"pop_portrait_01"})");
+  struct Case {
+    const char* name;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"MrAdMiNx", 400},                                    // a refused word in mixed case
+      {"quillmere staff", 400},                             // a refused word with its space
+      {"quillmere  staff", 400},                            // too long once the word is split
+      {"", 400},                                            // empty
+      {"Bob", 400},                                         // weight 3 < 4
+      {"Abcdefghijkl", 200},                                // 12 ASCII letters
+      {"Abcdefghijklm", 400},                               // 13
+      {"\u3042\u3044\u3046\u3048\u304a\u304b", 200},        // six Japanese letters: 12
+      {"\u3042\u3044\u3046\u3048\u304a\u304b\u304d", 400},  // seven: 14
+      {"\U0001F600\U0001F600\U0001F600", 200},              // three outside the BMP: 12
+      {"\U0001F600\U0001F600\U0001F600A", 400},             // 13
+      {"\u00c4DMIN", 200},                                  // not the refused word
+      {"Admin", 400},                                       // refused: the last accepted name stays
+  };
+  for (const auto& c : cases) {
+    const std::string body =
+        std::string(R"({"name":")") + c.name + R"(","iconName":"pop_portrait_02"})";
+    EXPECT_EQ(Call("PUT", "/player", body).status, c.status) << c.name;
+  }
+  EXPECT_EQ(Ok("GET", "/player")["name"], "\u00c4DMIN");
+}
+
 TEST_F(GameApiTest, PercentEncodedUidsAndSearchText) {
   NewPlayer();
   NewPlayer("b o+b");

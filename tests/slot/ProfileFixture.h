@@ -1,0 +1,193 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/assets/BuiltinResources.h"
+#include "platform/net/FakeTransport.h"
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/ui/TextLabel.h"
+#include "src/framework/Ban_string.h"
+#include "src/framework/DataTableModule.h"
+#include "src/framework/I18N.h"
+#include "src/framework/Portraits.h"
+#include "src/framework/ResourceManager.h"
+#include "src/network/NetworkModule.h"
+#include "tests/slot/MainScreenFixture.h"
+
+namespace profiletest {
+
+// Installs the game's network module on a fake transport before GameCore starts, so it is
+// built first of the fixture's bases.
+struct FakeNetworkFirst {
+  FakeNetworkFirst() {
+    std::shared_ptr<net::FakeTransport> transport = fake;
+    game::GameCore::SetNetworkFactoryForTests([transport] {
+      game::NetworkModule::Options options;
+      options.transport = transport;
+      options.servers = {
+          {"", kBaseUrl, "AA"}, {"", kBaseUrl, "AA"}, {"", kBaseUrl, "AA"}, {"", kBaseUrl, "AA"}};
+      auto network = std::make_unique<game::NetworkModule>(std::move(options));
+      network->SetTokenProvider([] { return std::string("token-1"); });
+      return network;
+    });
+    // The shipped sprites (portrait descriptors) for the game's resource module.
+    assets::AssetCatalogue::Options options;
+    options.contentRoot = QM_CONTENT_DIR;
+    content = std::make_shared<assets::AssetCatalogue>(options);
+    assets::AssetCatalogue::SetCurrent(content);  // read once the engine runs
+  }
+  ~FakeNetworkFirst() {
+    assets::AssetCatalogue::SetCurrent(nullptr);
+    game::GameCore::SetNetworkFactoryForTests({});
+  }
+
+  static constexpr const char* kBaseUrl = "https://game.example.test";
+  std::shared_ptr<net::FakeTransport> fake = std::make_shared<net::FakeTransport>();
+  std::shared_ptr<assets::AssetCatalogue> content;
+  assets::OperationPtr<bool> contentReady;
+};
+
+// Tables served from a folder of its own, read by a table module that becomes the active one.
+struct ProfileTables {
+  explicit ProfileTables(engine::TestRuntime& runtime,
+                         const std::vector<std::pair<std::string, std::string>>& files) {
+    root = std::filesystem::temp_directory_path() /
+           ("profile-tables-" + std::to_string(::getpid()) + "-" +
+            std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(root);
+    std::string entries;
+    for (const auto& [name, text] : files) {
+      std::ofstream(root / (name + ".csv"), std::ios::binary) << text;
+      entries += std::string(entries.empty() ? "" : ",") + "\"" + name +
+                 R"(": {"type": "table", "file": ")" + name + ".csv\"}";
+    }
+    std::ofstream(root / "catalogue.json") << R"({"entries": {)" + entries + "}}";
+    assets::AssetCatalogue::Options options;
+    options.contentRoot = root.string();
+    catalogue = std::make_shared<assets::AssetCatalogue>(options);
+    auto init = catalogue->InitializeAsync();
+    runtime.RunUntil([&] { return init->IsDone(); });
+    resources = std::make_unique<game::ResourceManager>(builtin, catalogue);
+    tables = std::make_unique<game::DataTableModule>();
+    tables->LoadDataTable<game::Portraits>("portraits");
+    tables->LoadDataTable<game::Ban_string>("ban_string");
+    runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; });
+  }
+  ~ProfileTables() {
+    tables.reset();
+    resources.reset();
+    std::filesystem::remove_all(root);
+  }
+
+  static std::string Csv(const std::string& header, const std::vector<std::string>& rows) {
+    std::string text = header + "\nint,string\ncomment,comment\n";
+    for (const auto& row : rows)
+      text += row + "\n";
+    return text;
+  }
+
+  std::filesystem::path root;
+  assets::BuiltinResources builtin;
+  std::shared_ptr<assets::AssetCatalogue> catalogue;
+  std::unique_ptr<game::ResourceManager> resources;
+  std::unique_ptr<game::DataTableModule> tables;
+};
+
+// The main screen with a fake game server, the language file and the tables of the profile
+// screens; screenshots through the headless SDL renderer.
+class ProfileFixture : public FakeNetworkFirst, public mainscreen::MainScreenFixture {
+ protected:
+  ProfileFixture() {
+    contentReady = content->InitializeAsync();
+    runtime.RunUntil([this] { return contentReady->IsDone(); });
+    engine::Scene& init = *runtime.GetEngine().Scenes().GetSceneByName("Init");
+    language = &init.CreateGameObject("I18N").AddComponent<game::I18N>();
+    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
+    std::stringstream text;
+    text << file.rdbuf();
+    language->init(text.str());
+    language->setLanguage(std::string("EN"));
+  }
+
+  void LoadTables(const std::vector<std::string>& portraits,
+                  const std::vector<std::string>& banWords) {
+    std::vector<std::string> portraitRows, banRows;
+    for (size_t i = 0; i < portraits.size(); ++i)
+      portraitRows.push_back(std::to_string(i + 1) + "," + portraits[i]);
+    for (size_t i = 0; i < banWords.size(); ++i)
+      banRows.push_back(std::to_string(i + 1) + "," + banWords[i]);
+    tables.reset();
+    tables = std::make_unique<ProfileTables>(
+        runtime, std::vector<std::pair<std::string, std::string>>{
+                     {"portraits", ProfileTables::Csv("Id,IconName", portraitRows)},
+                     {"ban_string", ProfileTables::Csv("Id,BanWord", banRows)}});
+  }
+
+  // The route after "/api/v1" of the request at `index`.
+  std::string Route(size_t index) const {
+    const std::string& url = fake->Request(index).url;
+    const std::string prefix = std::string(kBaseUrl) + "/api/v1";
+    return url.compare(0, prefix.size(), prefix) == 0 ? url.substr(prefix.size()) : url;
+  }
+  void Answer(size_t index, long status, std::string body) {
+    fake->Reply(index, status, std::move(body));
+    runtime.StepFrames(1);
+    fake->Pump();
+    runtime.StepFrames(1);
+  }
+
+  // Draws the screen with the real fonts, so text is measured as the player sees it.
+  bool UseSdlRenderer() {
+    std::string error;
+    render::SdlRenderer::Options options;
+    renderer = render::SdlRenderer::Create(options, error);
+    if (!renderer)
+      return false;
+    uiSystem.SetRenderer(renderer.get());
+    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+    uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
+    return true;
+  }
+
+  // Writes the last frame into the build's screenshot folder.
+  void Screenshot(const std::string& name) {
+    ASSERT_TRUE(renderer);
+    runtime.StepFrames(2);
+    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
+    std::string error;
+    EXPECT_TRUE(
+        renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name + ".png", error))
+        << error;
+  }
+
+  // Every active label under `root` fits its box at the size it resolves to.
+  static void ExpectLabelsFit(engine::GameObject& root) {
+    for (auto* label : root.GetComponentsInChildren<ui::TextLabel>(false)) {
+      if (label->GetText().empty())
+        continue;
+      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x + 0.5f)
+          << label->GetGameObject().GetName() << " \"" << label->GetText() << "\"";
+      EXPECT_LE(drawn.y, box.y + 0.5f)
+          << label->GetGameObject().GetName() << " \"" << label->GetText() << "\"";
+    }
+  }
+
+  game::I18N* language = nullptr;
+  std::unique_ptr<ProfileTables> tables;
+  std::unique_ptr<render::SdlRenderer> renderer;
+};
+
+}  // namespace profiletest
