@@ -20,6 +20,10 @@
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/OptionsPopup.h"
 #include "src/framework/ui/PageText.h"
+#include "src/slot/BattleHistoryLoopItem.h"
+#include "src/slot/BattleHistoryLoopLine.h"
+#include "src/slot/BattleHistoryLoopScrollView.h"
+#include "src/slot/BattleHistoryPopup.h"
 #include "src/slot/FlyRewardPool.h"
 #include "src/slot/FlyingRewards.h"
 #include "src/slot/NameChangePopup.h"
@@ -88,6 +92,10 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   PackageGroup::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
   NameChangePopup::DeclareTemplateKind(registry);
+  BattleHistoryLoopItem::DeclareTemplateKind(registry);
+  BattleHistoryLoopLine::DeclareTemplateKind(registry);
+  BattleHistoryLoopScrollView::DeclareTemplateKind(registry);
+  BattleHistoryPopup::DeclareTemplateKind(registry);
   DevServerItem::DeclareTemplateKind(registry);
   DevEnvUI::DeclareTemplateKind(registry);
   LoginMenuController::DeclareTemplateKind(registry);
