@@ -201,6 +201,47 @@ TEST_F(PlayDevServerTest, AGroupAGuestTapsStartAndReachesTheGame) {
   ExpectRecord("group_a_start_tapped", Record(TakeEvents(), Scenes(run.log)));
 }
 
+// Through the switch-account box with the emulator's first test user: in, then back in by itself.
+TEST_F(PlayDevServerTest, ASocialPlayerSignsInWithTheButtonAndComesBackByItself) {
+  const nlohmann::json socialUser = {{"social", {{"unattendedUserId", "1000001"}}}};
+  Run first = Start(std::string("wait-scene Home\n"
+                                "tap Buttons/SwitchAccountButton\n"
+                                "frames 30\n"
+                                "screenshot " +
+                                (work / "switch.png").string() +
+                                "\n"
+                                "tap FacebookButton\n") +
+                        kPlayToGame,
+                    "en_US.UTF-8", socialUser);
+  ASSERT_EQ(first.status, 0) << first.log;
+  ExpectRecord("new_social_player", Record(TakeEvents(), Scenes(first.log)));
+
+  Run second = Start(kPlayToGame, "en_US.UTF-8", socialUser);
+  ASSERT_EQ(second.status, 0) << second.log;
+  ExpectRecord("returning_social_player", Record(TakeEvents(), Scenes(second.log)));
+}
+
+// A guest who plays, then signs in with the social network on a later start: the guest's
+// account takes the social login, and the next start comes back through it.
+TEST_F(PlayDevServerTest, AGuestLinksASocialAccountOnALaterStart) {
+  const nlohmann::json socialUser = {{"social", {{"unattendedUserId", "1000002"}}}};
+  ASSERT_EQ(Start(std::string("wait-scene Home\ntap Buttons/StartButton\n") + kPlayToGame).status,
+            0);
+  TakeEvents();
+  TakeRequests();
+  Run linking = Start(std::string("wait-scene Home\n"
+                                  "tap Buttons/SwitchAccountButton\n"
+                                  "tap FacebookButton\n") +
+                          kPlayToGame,
+                      "en_US.UTF-8", socialUser);
+  ASSERT_EQ(linking.status, 0) << linking.log;
+  ExpectRecord("guest_links_social", Record(TakeEvents(), Scenes(linking.log)));
+
+  Run back = Start(kPlayToGame, "en_US.UTF-8", socialUser);
+  ASSERT_EQ(back.status, 0) << back.log;
+  ExpectRecord("returning_linked_guest", Record(TakeEvents(), Scenes(back.log)));
+}
+
 TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredPlayer) {
   SetRemoteConfig({{"login_menu_type", "B"}});
   ASSERT_EQ(Start(kPlayToGame).status, 0);
