@@ -1,6 +1,7 @@
 #include "app/PlayScript.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFind.h"
 
 namespace app {
@@ -25,13 +27,15 @@ struct Verb {
 
 constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
                            {"wait-object", PlayScript::Kind::WaitObject, true},
+                           {"wait-gone", PlayScript::Kind::WaitGone, true},
                            {"tap", PlayScript::Kind::Tap, true},
                            {"tap-at", PlayScript::Kind::TapAt, true},
                            {"back", PlayScript::Kind::Back, false},
                            {"type", PlayScript::Kind::Type, true},
                            {"frames", PlayScript::Kind::Frames, true},
                            {"wait-delivered", PlayScript::Kind::WaitDelivered, false},
-                           {"screenshot", PlayScript::Kind::Screenshot, true}};
+                           {"screenshot", PlayScript::Kind::Screenshot, true},
+                           {"check-labels", PlayScript::Kind::CheckLabels, false}};
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -130,7 +134,7 @@ std::optional<PlayScript> PlayScript::Load(const std::filesystem::path& file, st
 
 bool PlayScript::NeedsDrawing() const {
   for (const Step& step : m_steps)
-    if (step.kind == Kind::Screenshot)
+    if (step.kind == Kind::Screenshot || step.kind == Kind::CheckLabels)
       return true;
   return false;
 }
@@ -165,6 +169,8 @@ bool PlayScript::Perform(const Step& step, World& world) {
     }
     case Kind::WaitObject:
       return ui::Find(step.text) != nullptr;
+    case Kind::WaitGone:
+      return ui::Find(step.text) == nullptr;
     case Kind::Tap:
       return TapWhenReachable(step.text, world);
     case Kind::TapAt:
@@ -211,8 +217,47 @@ bool PlayScript::Perform(const Step& step, World& world) {
             "line " + std::to_string(step.line) + ": cannot save " + step.text + ": " + error;
       return m_failure.empty();
     }
+    case Kind::CheckLabels:
+      CheckLabels(step, world);
+      return m_failure.empty();
   }
   return true;
+}
+
+void PlayScript::CheckLabels(const Step& step, World& world) {
+  const std::string where = "line " + std::to_string(step.line) + ": ";
+  if (!world.measuresText) {
+    m_failure = where + "check-labels needs a run that draws";
+    return;
+  }
+  world.ui.RunLayout();
+  const std::vector<std::string> misfits = LabelsOutsideTheirBoxes(world.scenes);
+  if (misfits.empty())
+    return;
+  m_failure = where + std::to_string(misfits.size()) + " labels do not fit their boxes:";
+  for (const std::string& misfit : misfits)
+    m_failure += "\n  " + misfit;
+}
+
+std::vector<std::string> PlayScript::LabelsOutsideTheirBoxes(engine::SceneManager& scenes) {
+  constexpr float kSlack = 0.5f;  // rounding of the layout
+  std::vector<std::string> misfits;
+  for (engine::Scene* scene : scenes.LoadedScenes())
+    for (engine::GameObject* root : scene->GetRootGameObjects())
+      for (ui::TextLabel* label : root->GetComponentsInChildren<ui::TextLabel>()) {
+        if (!label->IsEnabled() || label->GetText().empty() || label->GetColor().a <= 0.0f)
+          continue;
+        engine::GameObject& object = label->GetGameObject();
+        const render::Vector2 box = ui::RectOf(object).GetSize();
+        const render::Vector2 needed = label->Measure(label->ResolvedFontSize(box), box.x);
+        if (needed.x <= box.x + kSlack && needed.y <= box.y + kSlack)
+          continue;
+        char sizes[96];
+        std::snprintf(sizes, sizeof sizes, " needs %.0fx%.0f in %.0fx%.0f", needed.x, needed.y,
+                      box.x, box.y);
+        misfits.push_back(object.GetPath() + ": \"" + label->GetText() + "\"" + sizes);
+      }
+  return misfits;
 }
 
 // Waits, as a player would, until the object is on screen and nothing covers its centre.

@@ -21,6 +21,7 @@ namespace app {
 //
 //   wait-scene NAME     until the scene NAME is loaded
 //   wait-object PATH    until an active object at PATH exists
+//   wait-gone PATH      until no active object at PATH exists
 //   tap PATH            once PATH is on screen and takes taps there, taps its centre
 //   tap-at X Y          taps the screen point (canvas units)
 //   back                the back key
@@ -29,19 +30,23 @@ namespace app {
 //   wait-delivered      until no analytics event waits in the data directory's queues (for
 //                       half a second of wall time)
 //   screenshot FILE     saves the screen as PNG (needs a drawing run)
+//   check-labels        every shown text fits its box, as the renderer measures it (needs a
+//                       drawing run); the script stops on the first screen where one does not
 // Blank lines and lines starting with '#' are skipped.
 class PlayScript {
  public:
   enum class Kind {
     WaitScene,
     WaitObject,
+    WaitGone,
     Tap,
     TapAt,
     Back,
     Type,
     Frames,
     WaitDelivered,
-    Screenshot
+    Screenshot,
+    CheckLabels
   };
   struct Step {
     Kind kind;
@@ -51,13 +56,19 @@ class PlayScript {
     int line = 0;
   };
 
-  // What the steps act on. `screenshot` is null in runs that draw nothing.
+  // What the steps act on. `screenshot` is null in runs that draw nothing, and `measuresText`
+  // false.
   struct World {
     engine::SceneManager& scenes;
     ui::UiSystem& ui;
     std::filesystem::path dataDir;
     std::function<bool(const std::string& file, std::string& error)> screenshot;
+    bool measuresText = false;
   };
+
+  // The shown labels whose text, at the size it is drawn, is wider or taller than its box:
+  // "path: \"text\" needs WxH in WxH".
+  static std::vector<std::string> LabelsOutsideTheirBoxes(engine::SceneManager& scenes);
 
   // Reads the script; on a bad line returns nothing and says which in `error`.
   static std::optional<PlayScript> Parse(const std::string& text, std::string& error);
@@ -78,6 +89,7 @@ class PlayScript {
   // True when the step is done and the next may start this frame.
   bool Perform(const Step& step, World& world);
   bool TapWhenReachable(const std::string& path, World& world);
+  void CheckLabels(const Step& step, World& world);
   static bool AnalyticsQueued(const std::filesystem::path& dataDir);
 
   std::vector<Step> m_steps;

@@ -235,6 +235,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   AttachAudioSources();
 
   app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr};
+  world.measuresText = renderer != nullptr;
   if (renderer)
     world.screenshot = [&renderer](const std::string& file, std::string& error) {
       return renderer->SaveScreenshot(file, error);
@@ -273,8 +274,11 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
         ui.SetScreenSizeOverride(renderer->ViewportSize());
       }
     }
-    if (options.RunsHeadless()) {
-      engine.RunFrame(kFrameMs);  // headless runs on a fixed step, as fast as it can
+    // A headless run steps a fixed 1/60 s as fast as it can; a scripted one keeps to the wall
+    // clock as a window does, so the game's own time limits on the network mean what they
+    // mean on a device however loaded the machine is.
+    if (options.RunsHeadless() && !script) {
+      engine.RunFrame(kFrameMs);
     } else {
       engine.RunFrame();
       const auto spent = std::chrono::steady_clock::now() - started;

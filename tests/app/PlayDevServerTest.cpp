@@ -2,16 +2,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/devserver/DevServerProcess.h"
@@ -58,6 +61,9 @@ class PlayDevServerTest : public ::testing::Test {
     int status = -1;
     std::string log;
     fs::path screenshot;
+    // "+key" for a key the run added, "-key" for one it removed (changed values are left out:
+    // some hold times).
+    std::vector<std::string> storeWrites;
   };
   Run Start(const std::string& script, const std::string& language = "en_US.UTF-8",
             const nlohmann::json& settings = {}) {
@@ -79,8 +85,10 @@ class PlayDevServerTest : public ::testing::Test {
         std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR + "\" --settings \"" +
         overlayFile.string() + "\" --data-dir \"" + (work / "data").string() +
         "\" --screenshot \"" + run.screenshot.string() + "\" > \"" + logFile.string() + "\" 2>&1";
+    const std::map<std::string, std::string> before = ReadStore();
     run.status = std::system(command.c_str());
     run.log = ReadText(logFile);
+    run.storeWrites = StoreWrites(before, ReadStore());
     return run;
   }
 
@@ -106,7 +114,21 @@ class PlayDevServerTest : public ::testing::Test {
       }
       lines.push_back(line);
     }
+    SortConcurrentSteps(lines);
     return lines;
+  }
+
+  // The social profile and the identity answer to the social credential arrive in either
+  // order, and each sends its funnel step: such neighbours are compared sorted.
+  static void SortConcurrentSteps(std::vector<std::string>& lines) {
+    const std::string social = "open_game login_step=07_[FB]_0";
+    auto isSocial = [&social](const std::string& line) { return line.rfind(social, 0) == 0; };
+    for (auto first = lines.begin(); first != lines.end();) {
+      first = std::find_if(first, lines.end(), isSocial);
+      auto last = std::find_if_not(first, lines.end(), isSocial);
+      std::sort(first, last);
+      first = last;
+    }
   }
 
   static std::vector<std::string> Scenes(const std::string& log) {
@@ -138,17 +160,57 @@ class PlayDevServerTest : public ::testing::Test {
     return {distinct.begin(), distinct.end()};
   }
 
+  // Every key of the player's key-value store with its kind and value.
+  std::map<std::string, std::string> ReadStore() {
+    std::map<std::string, std::string> entries;
+    const fs::path file = work / "data" / "preferences.db";
+    sqlite3* db = nullptr;
+    if (!fs::exists(file) ||
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return entries;
+    }
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, quote(value) FROM kv", -1, &select, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(select) == SQLITE_ROW)
+        entries[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+            std::to_string(sqlite3_column_int(select, 1)) + ":" +
+            reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return entries;
+  }
+
+  static std::vector<std::string> StoreWrites(const std::map<std::string, std::string>& before,
+                                              const std::map<std::string, std::string>& after) {
+    std::vector<std::string> writes;
+    for (const auto& [key, value] : after) {
+      if (before.count(key) == 0)
+        writes.push_back("+" + key);
+    }
+    for (const auto& [key, value] : before)
+      if (after.count(key) == 0)
+        writes.push_back("-" + key);
+    std::sort(writes.begin(), writes.end(),
+              [](const std::string& a, const std::string& b) { return a.substr(1) < b.substr(1); });
+    return writes;
+  }
+
   // The record of a run as the checked-in file holds it.
-  std::string Record(const std::vector<std::string>& events,
-                     const std::vector<std::string>& scenes) {
+  std::string Record(const Run& run) {
     std::string text = "# events\n";
-    for (const auto& line : events)
+    for (const auto& line : TakeEvents())
       text += line + "\n";
     text += "# scenes\n";
-    for (const auto& line : scenes)
+    for (const auto& line : Scenes(run.log))
       text += line + "\n";
     text += "# requests\n";
     for (const auto& line : TakeRequests())
+      text += line + "\n";
+    text += "# key-value writes\n";
+    for (const auto& line : run.storeWrites)
       text += line + "\n";
     return text;
   }
@@ -178,18 +240,19 @@ class PlayDevServerTest : public ::testing::Test {
 constexpr const char* kPlayToGame =
     "wait-scene Game\n"
     "frames 30\n"
+    "check-labels\n"
     "wait-delivered\n";
 
 TEST_F(PlayDevServerTest, ANewGuestOfGroupBReachesTheGameAndComesBackAsAReturningGuest) {
   SetRemoteConfig({{"login_menu_type", "B"}});
   Run first = Start(kPlayToGame);
   ASSERT_EQ(first.status, 0) << first.log;
-  ExpectRecord("new_guest_group_b", Record(TakeEvents(), Scenes(first.log)));
+  ExpectRecord("new_guest_group_b", Record(first));
   KeepScreenshot(first, "game_en");
 
   Run second = Start(kPlayToGame, "ja_JP.UTF-8");
   ASSERT_EQ(second.status, 0) << second.log;
-  ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(second.log)));
+  ExpectRecord("returning_guest", Record(second));
   KeepScreenshot(second, "game_jp");
 }
 
@@ -198,7 +261,7 @@ TEST_F(PlayDevServerTest, AGroupAGuestTapsStartAndReachesTheGame) {
                               "tap Buttons/StartButton\n") +
                   kPlayToGame);
   ASSERT_EQ(run.status, 0) << run.log;
-  ExpectRecord("group_a_start_tapped", Record(TakeEvents(), Scenes(run.log)));
+  ExpectRecord("group_a_start_tapped", Record(run));
 }
 
 // Through the switch-account box with the emulator's first test user: in, then back in by itself.
@@ -207,6 +270,7 @@ TEST_F(PlayDevServerTest, ASocialPlayerSignsInWithTheButtonAndComesBackByItself)
   Run first = Start(std::string("wait-scene Home\n"
                                 "tap Buttons/SwitchAccountButton\n"
                                 "frames 30\n"
+                                "check-labels\n"
                                 "screenshot " +
                                 (work / "switch.png").string() +
                                 "\n"
@@ -214,11 +278,13 @@ TEST_F(PlayDevServerTest, ASocialPlayerSignsInWithTheButtonAndComesBackByItself)
                         kPlayToGame,
                     "en_US.UTF-8", socialUser);
   ASSERT_EQ(first.status, 0) << first.log;
-  ExpectRecord("new_social_player", Record(TakeEvents(), Scenes(first.log)));
+  ExpectRecord("new_social_player", Record(first));
+  first.screenshot = work / "switch.png";
+  KeepScreenshot(first, "home_switch_account_en");
 
   Run second = Start(kPlayToGame, "en_US.UTF-8", socialUser);
   ASSERT_EQ(second.status, 0) << second.log;
-  ExpectRecord("returning_social_player", Record(TakeEvents(), Scenes(second.log)));
+  ExpectRecord("returning_social_player", Record(second));
 }
 
 // A guest who plays, then signs in with the social network on a later start: the guest's
@@ -235,11 +301,25 @@ TEST_F(PlayDevServerTest, AGuestLinksASocialAccountOnALaterStart) {
                           kPlayToGame,
                       "en_US.UTF-8", socialUser);
   ASSERT_EQ(linking.status, 0) << linking.log;
-  ExpectRecord("guest_links_social", Record(TakeEvents(), Scenes(linking.log)));
+  ExpectRecord("guest_links_social", Record(linking));
 
   Run back = Start(kPlayToGame, "en_US.UTF-8", socialUser);
   ASSERT_EQ(back.status, 0) << back.log;
-  ExpectRecord("returning_linked_guest", Record(TakeEvents(), Scenes(back.log)));
+  ExpectRecord("returning_linked_guest", Record(back));
+}
+
+// The back key on "Home" closes the open box, and the buttons under it still play.
+TEST_F(PlayDevServerTest, TheBackKeyOnHomeClosesTheSwitchAccountBox) {
+  Run run = Start(std::string("wait-scene Home\n"
+                              "tap Buttons/SwitchAccountButton\n"
+                              "wait-object PopupGroup/AlertPopup/Box/CloseButton\n"
+                              "frames 20\n"
+                              "back\n"
+                              "wait-gone PopupGroup/AlertPopup\n"
+                              "tap Buttons/StartButton\n") +
+                  kPlayToGame);
+  ASSERT_EQ(run.status, 0) << run.log;
+  ExpectRecord("back_key_on_home", Record(run));
 }
 
 TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredPlayer) {
@@ -252,16 +332,17 @@ TEST_F(PlayDevServerTest, AFailedPlayerReadReturnsToTheButtonsAndKeepsTheStoredP
       "wait-scene Home\n"
       "wait-object Buttons/StartButton\n"
       "frames 30\n"
+      "check-labels\n"
       "wait-delivered\n");
   ASSERT_EQ(failed.status, 0) << failed.log;
-  ExpectRecord("failed_player_read", Record(TakeEvents(), Scenes(failed.log)));
+  ExpectRecord("failed_player_read", Record(failed));
   KeepScreenshot(failed, "home_buttons_after_failure");
 
   server.Admin().Send("DELETE", "/admin/faults");
   Run again = Start(kPlayToGame);
   ASSERT_EQ(again.status, 0) << again.log;
   // The same player signs in again: the failure reset nothing.
-  ExpectRecord("returning_guest", Record(TakeEvents(), Scenes(again.log)));
+  ExpectRecord("returning_guest", Record(again));
 }
 
 TEST_F(PlayDevServerTest, TheVersionGateComparesDottedPartsAndItsNoGoesBackToTheButtons) {
@@ -270,6 +351,7 @@ TEST_F(PlayDevServerTest, TheVersionGateComparesDottedPartsAndItsNoGoesBackToThe
   Run outdated = Start(
       "wait-object OptionsPopup/Box/NoButton\n"
       "frames 30\n"
+      "check-labels\n"
       "screenshot " +
           shot +
           "\n"
@@ -279,7 +361,7 @@ TEST_F(PlayDevServerTest, TheVersionGateComparesDottedPartsAndItsNoGoesBackToThe
           "wait-delivered\n",
       "en_US.UTF-8", {{"app", {{"version", "1.9"}}}});
   ASSERT_EQ(outdated.status, 0) << outdated.log;
-  ExpectRecord("version_gate_outdated", Record(TakeEvents(), Scenes(outdated.log)));
+  ExpectRecord("version_gate_outdated", Record(outdated));
   outdated.screenshot = shot;
   KeepScreenshot(outdated, "home_version_dialog_en");
 }
@@ -297,10 +379,11 @@ TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
   constexpr const char* kButtonsShown =
       "wait-object Buttons/StartButton\n"
       "frames 30\n"
+      "check-labels\n"
       "wait-delivered\n";
   Run home = Start(kButtonsShown);
   ASSERT_EQ(home.status, 0) << home.log;
-  ExpectRecord("group_a_buttons", Record(TakeEvents(), Scenes(home.log)));
+  ExpectRecord("group_a_buttons", Record(home));
   KeepScreenshot(home, "home_buttons_en");
   Run japanese = Start(kButtonsShown, "ja_JP.UTF-8");
   KeepScreenshot(japanese, "home_buttons_jp");

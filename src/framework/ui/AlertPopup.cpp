@@ -321,6 +321,18 @@ void AlertPopup::AddAction(std::function<void()> action) {
     _buttonEvent.push_back(std::move(action));
 }
 
+// The copy keeps its own size; it takes the confirm button's place in the box, not the place the
+// given button had in its own screen.
+void AlertPopup::PlaceWhereTheConfirmButtonWas(engine::GameObject& copy,
+                                               engine::GameObject& confirm) {
+  const ui::RectTransform& from = ui::RectOf(confirm);
+  ui::RectTransform& to = ui::RectOf(copy);
+  to.SetAnchorMin(from.GetAnchorMin());
+  to.SetAnchorMax(from.GetAnchorMax());
+  to.SetPivot(from.GetPivot());
+  to.SetAnchoredPosition(from.GetAnchoredPosition());
+}
+
 // The copy looks like the given button; a click runs the given button's listeners, then
 // the confirm path.
 void AlertPopup::ReplaceConfirmButton(ui::Button* replacement) {
@@ -331,6 +343,7 @@ void AlertPopup::ReplaceConfirmButton(ui::Button* replacement) {
     return;
   engine::GameObject& copy =
       ui::VisualCopy::Copy(replacement->GetGameObject(), *confirm->GetGameObject().GetParent());
+  PlaceWhereTheConfirmButtonWas(copy, confirm->GetGameObject());
   copy.SetActive(true);
   auto& button = copy.AddComponent<ui::Button>();
   _generatedButton = &button;

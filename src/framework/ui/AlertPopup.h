@@ -108,6 +108,7 @@ class AlertPopup : public UIPageAnimator {
   void SetupItems(const AlertPopupData& data);
   void AddAction(std::function<void()> action);
   void ReplaceConfirmButton(ui::Button* replacement);
+  static void PlaceWhereTheConfirmButtonWas(engine::GameObject& copy, engine::GameObject& confirm);
   void SetupCloseButton(std::function<void()> cancelAction);
   void OnCloseButtonPressed();
 
