@@ -28,6 +28,7 @@
 #include "platform/ui/TestInput.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
+#include "src/framework/DailyLoginRewardArgs.h"
 #include "src/framework/EventModule.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
@@ -46,6 +47,7 @@
 #include "src/slot/RewardTweenUI.h"
 #include "src/slot/TopUIPanel.h"
 #include "src/startup/FirebaseManager.h"
+#include "src/startup/GameManager.h"
 #include "src/tutorial/DailyLoginUI.h"
 #include "src/tutorial/DailySignReward.h"
 #include "src/tutorial/TargetGiftReward.h"
@@ -53,8 +55,9 @@
 #include "tests/network/support/DevServerConnection.h"
 
 // The daily log-in page in the play scene against the fixture's devserver, whose clock the
-// seven-day test moves on one day at a time (the other tests here do not depend on the day): the game's own modules, dialog stack, reward message and
-// reward flights, tapped as a player taps them.
+// seven-day test moves on one day at a time (the other tests here do not depend on the day): the
+// game's own modules, dialog stack, reward message and reward flights, tapped as a player taps
+// them.
 namespace game {
 namespace {
 
@@ -158,6 +161,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
     engine::GameObject& flights =
         engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
     controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    manager = &root.CreateChild("GameManager").AddComponent<GameManager>();
     root.SetActive(true);
     runtime.StepFrames(1);
     top->Init();
@@ -273,6 +277,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
   I18N* language = nullptr;
   UIController* controller = nullptr;
   TopUIPanel* top = nullptr;
+  GameManager* manager = nullptr;
 };
 
 TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneGifts) {
@@ -294,7 +299,18 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
     ReadDaily();
     ASSERT_TRUE(Model().DailyInfo()->canSign);
     EXPECT_EQ(Model().DailyInfo()->lifeCycleSignCount, day);
-    DailyLoginUI* page = OpenPage();
+    DailyLoginUI* page = nullptr;
+    if (day == 0) {
+      // The first day's page comes with the open-game pop-ups.
+      manager->CheckOpenGamePopups();
+      ASSERT_TRUE(Pace([&] {
+        page = dynamic_cast<DailyLoginUI*>(GameCore::UI()->GetUI(UIPageType::DailyLoginUI));
+        return page != nullptr && page->GetGameObject().ActiveInHierarchy();
+      }));
+      runtime.Step(400);
+    } else {
+      page = OpenPage();
+    }
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->m_signButton->interactable);
 
@@ -361,6 +377,11 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
     }
     ClosePage(page);
   }
+  // Signed today: the open-game pop-ups leave the page closed.
+  manager->CheckOpenGamePopups();
+  runtime.Step(1000);
+  EXPECT_FALSE(
+      GameCore::UI()->GetUI(UIPageType::DailyLoginUI)->GetGameObject().ActiveInHierarchy());
   // The page reopened the same day still shows every sign and claim.
   DailyLoginUI* page = OpenPage();
   EXPECT_EQ(page->m_bar->Gifts()[0]->Status(), PointStatus::Got);
@@ -400,6 +421,59 @@ TEST_F(DailyLoginDevServerTest, TheEntranceShowsOnceTheRecordIsInAndOpensThePage
   ASSERT_FALSE(FirebaseManager::RecordedEvents().empty());
   EXPECT_EQ(FirebaseManager::RecordedEvents().front().parameters.front().second,
             "DailyBonus_Entrance");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+void RaiseReward(bool isDaily, int32_t index, int32_t id, int64_t newAmount) {
+  ItemSchema item;
+  item.id = id;
+  item.amount = 1;
+  ChangeItemSchema change;
+  change.id = id;
+  change.amount = newAmount;
+  GameCore::Event()->Invoke(
+      EventType::OnTakeDailyRewards,
+      DailyLoginRewardArgs(isDaily, index, std::make_shared<std::vector<ItemSchema>>(1, item),
+                           std::make_shared<std::vector<ChangeItemSchema>>(1, change)));
+}
+
+TEST_F(DailyLoginDevServerTest, AnAnimationOvertakenOrClosedStillAppliesEveryNewAmount) {
+  ReadDaily();
+  DailyLoginUI* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  RaiseReward(true, -1, kCoin, 4'000'000);
+  runtime.Step(100);
+  EXPECT_TRUE(page->IsAnimating());
+  EXPECT_TRUE(page->m_animationBlock->GetGameObject().ActiveSelf()) << "input blocked";
+  EXPECT_NE(Amount(kCoin), 4'000'000) << "not before its icon lands";
+  // A milestone reward right after: the sign's animation goes, its amount stays.
+  RaiseReward(false, 0, kEnergy, 77);
+  EXPECT_EQ(Amount(kCoin), 4'000'000);
+  EXPECT_TRUE(page->IsAnimating());
+  EXPECT_TRUE(page->m_animationBlock->GetGameObject().ActiveSelf()) << "still blocked";
+  // The close button is under the block; the page framework closes it in the middle: the
+  // rest is applied, and the next opening is not blocked.
+  input.Tap(page->m_closeBtn->GetGameObject());
+  runtime.Step(500);
+  EXPECT_TRUE(page->GetGameObject().ActiveInHierarchy()) << "a tap under the block closes nothing";
+  page->CloseUI();
+  ASSERT_TRUE(Pace([page] { return !page->GetGameObject().ActiveInHierarchy(); }));
+  EXPECT_EQ(Amount(kEnergy), 77);
+  page = OpenPage();
+  EXPECT_FALSE(page->IsAnimating());
+  EXPECT_FALSE(page->m_animationBlock->GetGameObject().ActiveSelf());
+  // A whole milestone animation: the block goes when it completes, and the amount applies
+  // when its icon lands, behind the flights still queued from before.
+  RaiseReward(false, 0, kEnergy, 78);
+  ASSERT_TRUE(Pace([page] { return !page->IsAnimating(); }));
+  EXPECT_FALSE(page->m_animationBlock->GetGameObject().ActiveSelf());
+  ASSERT_TRUE(Pace([this] { return !controller->_rewardTweenUI->IsPlaying(); }));
+  EXPECT_EQ(Amount(kEnergy), 78);
 }
 
 }  // namespace
