@@ -1,6 +1,6 @@
 # The game-data model: GameDataModule's parts, one file pair each, in qm_network.
 target_sources(qm_network PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AchievementData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AchievementCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ActivityData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DailyLoginData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameDataContext.cpp

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/network/AchievementData.h"
+#include "src/network/AchievementCache.h"
 #include "src/network/ActivityData.h"
 #include "src/network/AttackTarget.h"
 #include "src/network/BattleHistory.h"
@@ -243,7 +243,7 @@ class GameDataModule {
   FriendData m_friends;
   MailCache m_mails;
   DailyLoginData m_dailyLogin;
-  AchievementData m_achievements;
+  AchievementCache m_achievements;
   AttackTarget m_attackTarget;
   std::vector<int32_t> m_attackedList;
   std::vector<int32_t> m_raidedList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/framework/EventArgs.h"
 #include "src/slot/EntranceButton.h"
 
 namespace ui {
@@ -8,8 +9,9 @@ class ComponentRegistry;
 
 namespace game {
 
-// The slot page's entrance to the achievements. So far only what the slot page calls: the
-// hint until the first visit, shown outside the tutorial, hidden with the page.
+// The slot page's entrance to the achievements: its hint is on until the player has tapped
+// it once (kept in the key-value store); it stays hidden during the tutorial. A tap reads the
+// list and opens the achievement page with it, or says that the server was not reached.
 class AchievementEntrance : public EntranceButton {
  public:
   static constexpr const char* PREFS_KEY = "HAS_ENTER_ACHIEVEMENT";
@@ -20,9 +22,15 @@ class AchievementEntrance : public EntranceButton {
   void Show();
   void Hide();
 
+  bool IsOpening() const { return m_opening; }
+
  protected:
-  // The achievement page is not built yet: a tap only plays the entrance's click.
-  void OpenEntrance() override {}
+  void OpenEntrance() override;
+
+ private:
+  void OnReceiveAchievements(const EventArgs& args);
+
+  bool m_opening = false;  // a tap's list read is outstanding
 };
 
 }  // namespace game

@@ -10,7 +10,9 @@
 namespace game {
 
 // The achievement list in column form: entry i of every list belongs to achievement i, except
-// ExchangedItems, which holds the rewards of all achievements one after another.
+// ExchangedItems, which holds the rewards of all achievements one after another. Entry i of
+// RewardIndex is where achievement i's first reward sits in ExchangedItems (-1: it has none), so
+// an achievement with no reward or with several does not shift the rewards of those after it.
 struct AchievementUIData {
   int32_t Sum = 0;     // achievements plus the placeholder rows the screen adds
   int32_t Amount = 0;  // achievements
@@ -22,6 +24,15 @@ struct AchievementUIData {
   std::vector<bool> IsTakeOut;
   std::vector<AchievementItemSchema> NeedItems;
   std::vector<ItemSchema> ExchangedItems;
+  std::vector<int32_t> RewardIndex;
+
+  // Achievement i's first reward, or nullptr when it has none or i is out of range.
+  const ItemSchema* RewardOf(size_t i) const {
+    if (i >= RewardIndex.size() || RewardIndex[i] < 0 ||
+        static_cast<size_t>(RewardIndex[i]) >= ExchangedItems.size())
+      return nullptr;
+    return &ExchangedItems[static_cast<size_t>(RewardIndex[i])];
+  }
 };
 
 }  // namespace game

@@ -49,7 +49,9 @@
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
 #include "src/startup/LoginMenuController.h"
+#include "src/tutorial/AchievementData.h"
 #include "src/tutorial/AchievementEntrance.h"
+#include "src/tutorial/AchievementUI.h"
 #include "src/tutorial/DailyLoginEntrance.h"
 #include "src/tutorial/DailyLoginUI.h"
 #include "src/tutorial/DailySignReward.h"
@@ -104,6 +106,8 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   DailySignReward::DeclareTemplateKind(registry);
   DailyLoginUI::DeclareTemplateKind(registry);
   DailyLoginEntrance::DeclareTemplateKind(registry);
+  AchievementData::DeclareTemplateKind(registry);
+  AchievementUI::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {

@@ -69,6 +69,13 @@ class GameApiFixture : public ::testing::Test {
     return keys;
   }
 
+  // The data directory, and a new GameApi on it (it reads game-rules.json from there).
+  const std::filesystem::path& Dir() const { return m_dir; }
+  void Reopen() {
+    api.reset();
+    api = std::make_unique<GameApi>(m_dir.string(), QM_TABLES_DIR, 7);
+  }
+
   int64_t now = kNow;
   std::unique_ptr<GameApi> api;
 

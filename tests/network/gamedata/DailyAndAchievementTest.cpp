@@ -128,6 +128,24 @@ TEST_F(AchievementTest, ColumnsAndCountsOfTheList) {
   EXPECT_EQ(data.ExchangedItems.size(), 12u) << "one flat list for all";
 }
 
+// Rewards of zero, one and several items per achievement: each achievement still finds its
+// own first reward, where the flat list's entry i belongs to another achievement.
+TEST_F(AchievementTest, EachAchievementKeepsTheIndexOfItsOwnFirstReward) {
+  model->RequestAchievement(false);
+  Answer(0, 200,
+         R"([{"id":1,"exchangedItems":[{"id":1,"amount":10},{"id":3,"amount":1}]},)"
+         R"({"id":2,"exchangedItems":[]},)"
+         R"({"id":3,"exchangedItems":[{"id":2,"amount":30}]}])");
+  const auto& data = *model->AchievementUIData();
+  EXPECT_EQ(data.RewardIndex, (std::vector<int32_t>{0, -1, 2}));
+  ASSERT_NE(data.RewardOf(0), nullptr);
+  EXPECT_EQ(data.RewardOf(0)->amount, 10);
+  EXPECT_EQ(data.RewardOf(1), nullptr) << "no reward item";
+  ASSERT_NE(data.RewardOf(2), nullptr);
+  EXPECT_EQ(data.RewardOf(2)->id, 2) << "not entry 2 of the flat list (achievement 1's shield)";
+  EXPECT_EQ(data.RewardOf(3), nullptr) << "past the list";
+}
+
 TEST_F(AchievementTest, CachedUntilACountedItemChanges) {
   model->RequestItems(false);
   Answer(0, 200, R"([{"id":1,"amount":40}])");

@@ -1,4 +1,4 @@
-#include "src/network/AchievementData.h"
+#include "src/network/AchievementCache.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 
 namespace game {
 
-bool AchievementData::CountedItemChanged() const {
+bool AchievementCache::CountedItemChanged() const {
   if (!m_items.ItemDatas() || !_achievementUIData)
     return false;
   return std::any_of(_achievementUIData->NeedItems.begin(), _achievementUIData->NeedItems.end(),
@@ -17,7 +17,7 @@ bool AchievementData::CountedItemChanged() const {
                      });
 }
 
-void AchievementData::RequestAchievement(bool isForce) {
+void AchievementCache::RequestAchievement(bool isForce) {
   if (!isForce && m_hasReadAchievements && !CountedItemChanged()) {
     m_context.Raise(EventType::OnReceiveAchievements, true);
     return;
@@ -30,7 +30,7 @@ void AchievementData::RequestAchievement(bool isForce) {
       }));
 }
 
-void AchievementData::OnRequestAchievement(
+void AchievementCache::OnRequestAchievement(
     std::optional<std::vector<AchievementSchema>> achievements, NetworkErrorMessage message) {
   if (message != NetworkErrorMessage::Success || !achievements) {
     m_context.Raise(EventType::OnReceiveAchievements, false);
@@ -48,6 +48,8 @@ void AchievementData::OnRequestAchievement(
     data.NeedItems.push_back(a.needItem.value_or(AchievementItemSchema{}));
     data.IsCompleted.push_back(a.isCompleted);
     data.IsTakeOut.push_back(a.isTakeOut);
+    data.RewardIndex.push_back(
+        a.exchangedItems.empty() ? -1 : static_cast<int32_t>(data.ExchangedItems.size()));
     for (ItemSchema& item : a.exchangedItems)
       data.ExchangedItems.push_back(std::move(item));
   }

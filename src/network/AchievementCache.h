@@ -14,11 +14,11 @@ class GameDataContext;
 class ItemData;
 
 // The achievement list, kept until an item that an achievement counts has changed amount.
-class AchievementData {
+class AchievementCache {
  public:
   static constexpr int32_t FAKE_ACHIEVEMENT_COUNT = 10;
 
-  AchievementData(GameDataContext& context, const ItemData& items)
+  AchievementCache(GameDataContext& context, const ItemData& items)
       : m_context(context), m_items(items) {}
 
   // A new object at every read: pages hold it, not a reference into the model.
