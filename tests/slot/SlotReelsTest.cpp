@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/ui/PageTemplates.h"
+#include "src/tutorial/TutorialManager.h"
 
 namespace {
 
@@ -455,6 +456,31 @@ TEST_F(SlotReelsTest, DestroyedReelsStopStepping) {
   runtime.Step(3000);
   EXPECT_TRUE(stops.empty());
   EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(SlotReelsTest, InTheTutorialTheStopTimersRunWithoutWaitingForAReply) {
+  auto& tutorial = canvas->AddComponent<game::TutorialManager>();
+  game::SlotReels& reels = FromTemplate();
+  ASSERT_TRUE(reels.Init());
+  for (bool inTutorial : {false, true}) {
+    SCOPED_TRACE(inTutorial);
+    tutorial.InTutorial = inTutorial;
+    received = false;
+    Spin(reels, {"Coin", "Coin", "Coin"}, {0.5f, 0.9f, 1.3f});
+    runtime.Step(500);
+    EXPECT_FALSE(reels.RowOf(1)->StartStop) << "not before its 0.5 s and one frame";
+    runtime.StepFrames(2);
+    EXPECT_EQ(reels.RowOf(1)->StartStop, inTutorial);
+    runtime.Step(1000);
+    EXPECT_EQ(reels.RowOf(3)->StartStop, inTutorial);
+    EXPECT_TRUE(stops.empty()) << "a stop still needs the result";
+    for (int32_t i = 1; i <= 3; ++i) {
+      game::RowData& row = *reels.RowOf(i);
+      row.StopSpin = true;
+      row.StartStop = false;
+    }
+    runtime.StepFrames(5);
+  }
 }
 
 }  // namespace
