@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -16,6 +19,7 @@
 #include "src/network/ShieldManager.h"
 #include "src/slot/RewardTweenUI.h"
 #include "src/slot/SlotController.h"
+#include "src/slot/SlotReels.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/SpinButton.h"
 #include "src/slot/TabButtonGroup.h"
@@ -65,8 +69,21 @@ struct SlotScreen {
     page->Init();
     page->Resume();
     runtime.StepFrames(30);
-    // A spin in progress: the page locked, the tab bar sliding out, the countdown running.
+    // A spin in progress: the page locked, the tab bar sliding out, the countdown running,
+    // and the reels stepping while the reply is awaited.
     page->_slotController->CheckIsSpiningAction(true);
+    StartReels();
+  }
+
+  void StartReels() {
+    game::SlotReels* reels = page->_slotController->_slotReels.Get();
+    if (reels == nullptr)
+      return;
+    for (int32_t i = 1; i <= 3; ++i) {
+      game::RowData& row = *reels->RowOf(i);
+      row.SpinSpeed = reels->m_moveSpeed;
+      reels->StartRow(row);
+    }
   }
 
   void FlyCoins() {
@@ -77,11 +94,14 @@ struct SlotScreen {
   }
 };
 
-// One frame of the slot page during a spin: a coin flight to the page's counter, the coin
-// count and pulse it starts, the energy bar and the countdown. Target under 1 ms.
+// One frame of the slot page during a spin: the three reels stepping, a coin flight to the
+// page's counter, the coin count and pulse it starts, the energy bar and the countdown. Target
+// under 1 ms. Counted: the live tweens after each frame, the reels' and the flight's.
 void BM_SlotPageFrameDuringASpin(benchmark::State& state) {
   SlotScreen screen;
   int frame = 0;
+  size_t tweens = 0;
+  size_t mostTweens = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!screen.flights->IsPlaying())
@@ -90,7 +110,14 @@ void BM_SlotPageFrameDuringASpin(benchmark::State& state) {
       game::CoinManager::Instance()->Get(1000);
     state.ResumeTiming();
     screen.runtime.StepFrames(1);
+    state.PauseTiming();
+    const size_t live = screen.tweens.ActiveCount();
+    tweens += live;
+    mostTweens = std::max(mostTweens, live);
+    state.ResumeTiming();
   }
+  state.counters["tweens_per_frame"] = frame > 0 ? static_cast<double>(tweens) / frame : 0.0;
+  state.counters["most_tweens_in_a_frame"] = static_cast<double>(mostTweens);
 }
 BENCHMARK(BM_SlotPageFrameDuringASpin)->Unit(benchmark::kMicrosecond);
 
