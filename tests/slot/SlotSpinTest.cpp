@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/framework/EventModule.h"
 #include "tests/slot/SlotSpinFixture.h"
 
 namespace slotspin {
@@ -215,6 +216,59 @@ TEST_F(SlotSpinTest, EverySpinIdDrawsItsSymbolsAndPaysFromTheCityTable) {
         game::ShieldManager::Instance()->Set(0);
     }
   }
+}
+
+TEST_F(SlotSpinTest, AfterAnAttackTheRewardIsCreditedOnceInsteadOfTheSpinsRecord) {
+  BuildGame(/*energy=*/10, /*coins=*/1000);
+  ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+  fake->Reply(0, 200, SpinReply(4, Player(999999, 9, 3)));
+  ASSERT_TRUE(runtime.RunUntil([this] { return fake->Count() == 2; }));
+  EXPECT_EQ(Route(1), "/attacklist");
+  runtime.Step(1800);  // the show, then the hand-off waits for the target
+  EXPECT_FALSE(friendCity->IsInteractFinish);
+  EXPECT_TRUE(slot->IsSpining);
+  // What the target page leaves after a real attack.
+  friendCity->AttackRaward = 5000;
+  fake->Reply(1, 200, R"({"randomPlayer":[)" + Player(5000, 10, 0) + R"(],"revengePlayers":[]})");
+  ASSERT_TRUE(RunUntilRest());
+  EXPECT_EQ(game::PlayerDataController::CoinCount(), 6000);
+  EXPECT_EQ(game::PlayerDataController::ShieldCount(), 0) << "the spin's record is not applied";
+  EXPECT_EQ(friendCity->AttackRaward, 0);
+
+  // A failed spin right after credits nothing more.
+  ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+  fake->Reply(2, 500, "{}");
+  ASSERT_TRUE(runtime.RunUntil([this] { return AlertShown(); }));
+  ASSERT_TRUE(input.Tap(kAlertConfirmPath)) << input.LastError();
+  ASSERT_TRUE(RunUntilRest());
+  EXPECT_EQ(game::PlayerDataController::CoinCount(), 6000);
+  EXPECT_EQ(game::PlayerDataController::EnergyCount(), 9);
+}
+
+TEST_F(SlotSpinTest, ATutorialSpinCostsEnergyButAsksNoServerAndKeepsWhatItsShowCredits) {
+  BuildGame(/*energy=*/5, /*coins=*/1000);
+  tutorial->InTutorial = true;
+  slot->SetupSpecificSpin("Energy");
+  int tutorialEvents = 0;
+  game::GameCore::Event()->Subscribe(game::EventType::Tutorial,
+                                     game::EventModule::EventHandle::FromFunction(
+                                         [&](const game::EventArgs&) { ++tutorialEvents; }),
+                                     false);
+  const size_t eventsBefore = game::FirebaseManager::RecordedEvents().size();
+  const double tapped = GameMs();
+  ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+  EXPECT_EQ(game::PlayerDataController::EnergyCount(), 4);
+  ASSERT_TRUE(runtime.RunUntil([this] { return stopLog.size() == 3; }));
+  const Stops stops = StopsSince(tapped);
+  EXPECT_EQ(stops.symbol, (Symbols{"Energy", "Energy", "Energy"}));
+  EXPECT_GE(stops.afterMs[0], 500.0) << "the tutorial keeps the stop delays of the set-up";
+  EXPECT_GE(stops.afterMs[1], 900.0);
+  EXPECT_GE(stops.afterMs[2], 1300.0);
+  ASSERT_TRUE(RunUntilRest());
+  EXPECT_EQ(game::PlayerDataController::EnergyCount(), 14);
+  EXPECT_EQ(fake->Count(), 0u);
+  EXPECT_EQ(game::FirebaseManager::RecordedEvents().size(), eventsBefore) << "no spins event";
+  EXPECT_EQ(tutorialEvents, 1);
 }
 
 // How a spin request fails.

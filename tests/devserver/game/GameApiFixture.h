@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,8 +25,13 @@ class GameApiFixture : public ::testing::Test {
     m_dir = std::filesystem::temp_directory_path() /
             ("qm-game-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_dir);
+    const Json rules = Rules();
+    if (!rules.is_null())
+      std::ofstream(m_dir / "game-rules.json") << rules.dump();
     api = std::make_unique<GameApi>(m_dir.string(), QM_TABLES_DIR, 7);
   }
+  // Members laid over the server's rules data (its "game-rules.json"); null keeps them.
+  virtual Json Rules() const { return nullptr; }
   void TearDown() override {
     api.reset();
     std::filesystem::remove_all(m_dir);
