@@ -1,5 +1,6 @@
 #include "src/tutorial/TargetGiftReward.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -197,7 +198,12 @@ void TargetGiftReward::StartCollectAnimation() {
 void TargetGiftReward::OnClaimClicked() {
   FirebaseManager::LogEvent("click_button", "button_name",
                             "GiftReward_" + std::to_string(m_targetBonusIndex));
-  if (GameDataModule* data = GameCore::GameData())
+  // A milestone claimed or being claimed is not sent again while the gift still shows it
+  // as claimable (until the reward animation rebuilds the bar).
+  GameDataModule* data = GameCore::GameData();
+  const auto& info = data != nullptr ? data->DailyInfo() : nullptr;
+  if (info != nullptr && std::find(info->takeTargetIndexs.begin(), info->takeTargetIndexs.end(),
+                                   m_targetBonusIndex) == info->takeTargetIndexs.end())
     data->TakeDailyTargetReward(m_targetBonusIndex);
   if (AudioModule* audio = GameCore::Audio())
     audio->PlaySFX(Enums::AudioClip::ButtonClick);

@@ -370,6 +370,11 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
       EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::ReachedPoint);
       const int64_t coinsBefore = ServerAmount(kCoin);
       input.Tap(bar.Gifts()[1]->m_claimButton->GetGameObject());
+      ASSERT_TRUE(Pace([this] { return MessageBox() != nullptr; }));
+      // The gift shows claimable until its animation; a press meanwhile sends nothing.
+      ASSERT_EQ(bar.Gifts()[1]->Status(), PointStatus::ReachedPoint);
+      bar.Gifts()[1]->m_claimButton->onClick.Invoke();
+      EXPECT_FALSE(controller->IsLoading()) << "a second claim was sent";
       ConfirmReward(page);
       EXPECT_EQ(ServerAmount(kCoin), coinsBefore + 300000);
       EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::Got);
