@@ -143,6 +143,8 @@ void TargetGiftReward::SetCanCollectAnimation(bool show) {
       }
     }
   }
+  // The sparkles are seen only while they sparkle.
+  GameUtility::SetObjectActive(m_starGroup, false);
   if (!show)
     return;
   // The wait dies with the gift and with any later status, so a gift no longer claimable
@@ -182,6 +184,7 @@ void TargetGiftReward::StartCollectAnimation() {
     m_currentTween.push_back(hop);
   }
   if (engine::GameObject* stars = m_starGroup.Get()) {
+    stars->SetActive(true);
     engine::Random& random = engine::Engine::Current().GetRandom();
     for (ui::RectTransform* star : stars->GetComponentsInChildren<ui::RectTransform>(true)) {
       if (&star->GetGameObject() == stars)

@@ -345,8 +345,13 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
       // The milestone just reached is claimable; a failed claim leaves it so.
       EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::ReachedPoint);
       EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::NotReachPoint);
+      runtime.Step(600);  // the claimable gift sparkles
       SaveScreenshot("daily-login-EN.png");
       ExpectLabelsFit(page->GetGameObject(), "EN");
+      language->setLanguage("JP");
+      SaveScreenshot("daily-login-JP-claimable.png");
+      ExpectLabelsFit(page->GetGameObject(), "JP");
+      language->setLanguage("EN");
       server.AddFault({{"route", "/api/v1/daily/bonus/take_target"},
                        {"status", 500},
                        {"uid", me.uid},

@@ -138,6 +138,7 @@ TEST_F(DailyLoginPageTest, EachGiftShowsItsMilestoneStateAndClaimedWinsOverReach
     EXPECT_EQ(gift.m_claimButton->IsEnabled(), expected[i] != PointStatus::NotReachPoint);
     EXPECT_EQ(gift.m_lightIcon->GetGameObject().ActiveSelf(), reached);
     EXPECT_EQ(gift.IsAnimating(), reached);
+    EXPECT_EQ(gift.m_starGroup->ActiveSelf(), reached) << "sparkles only while claimable";
   }
 }
 
