@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/framework/EventModule.h"
+#include "src/network/GameDataModule.h"
 #include "tests/slot/SlotSpinFixture.h"
 
 namespace slotspin {
@@ -269,6 +270,56 @@ TEST_F(SlotSpinTest, ATutorialSpinCostsEnergyButAsksNoServerAndKeepsWhatItsShowC
   EXPECT_EQ(fake->Count(), 0u);
   EXPECT_EQ(game::FirebaseManager::RecordedEvents().size(), eventsBefore) << "no spins event";
   EXPECT_EQ(tutorialEvents, 1);
+}
+
+TEST_F(SlotSpinTest, PrizeWheelReadsAfterSpinsGoOneAtATimeAndANewerPassEndsTheOlderOne) {
+  BuildGame(/*energy=*/10, /*coins=*/1000);
+  // Two wheel events that each want their wheels read after every spin.
+  const auto wheel = [](int id) {
+    return R"({"id":)" + std::to_string(id) +
+           R"(,"startAt":0,"endAt":4102444800000,"rewardStartAt":4102444800000,)"
+           R"("rewardEndAt":4102531200000,"spinCount":0,)"
+           R"("games":[{"play":"wheel","condition":{"everySpinCount":1}}]})";
+  };
+  game::GameCore::GameData()->RequestCurrentActivity();
+  ASSERT_EQ(Route(0), "/activities/current");
+  fake->Reply(0, 200, "[" + wheel(12) + "," + wheel(13) + "]");
+  runtime.StepFrames(2);
+  const auto wheelReads = [this] {
+    std::vector<std::string> reads;
+    for (size_t i = 0; i < fake->Count(); ++i) {
+      if (Route(i).find("/wheel_games") != std::string::npos)
+        reads.push_back(Route(i));
+    }
+    return reads;
+  };
+
+  ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+  fake->Reply(1, 200, SpinReply(10, Player(1000, 9, 0)));
+  runtime.StepFrames(2);
+  EXPECT_EQ(wheelReads(), (std::vector<std::string>{"/activities/12/wheel_games"}));
+  ASSERT_TRUE(RunUntilRest());  // the read of event 12 is still out
+
+  ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+  const size_t spin2 = fake->Count() - 1;
+  fake->Reply(spin2, 200, SpinReply(10, Player(1000, 8, 0)));
+  runtime.Step(500);
+  EXPECT_EQ(wheelReads().size(), 1u) << "no second read while one is out";
+
+  // The old pass ends with its answer; the new one reads both events, one after the other.
+  fake->Reply(2, 200, "[]");
+  runtime.StepFrames(3);
+  EXPECT_EQ(wheelReads(),
+            (std::vector<std::string>{"/activities/12/wheel_games", "/activities/12/wheel_games"}));
+  fake->Reply(fake->Count() - 1, 200, "[]");
+  runtime.StepFrames(3);
+  EXPECT_EQ(wheelReads(),
+            (std::vector<std::string>{"/activities/12/wheel_games", "/activities/12/wheel_games",
+                                      "/activities/13/wheel_games"}));
+  fake->Reply(fake->Count() - 1, 200, "[]");
+  runtime.Step(500);
+  EXPECT_EQ(wheelReads().size(), 3u);
+  ASSERT_TRUE(RunUntilRest());
 }
 
 // How a spin request fails.
