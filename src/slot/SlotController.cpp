@@ -86,10 +86,22 @@ void SlotController::DeclareTemplateKind(ui::ComponentRegistry& registry) {
       .Reference("_coinParticle2", &SlotController::_coinParticle2)
       .Reference("_coinParticle3", &SlotController::_coinParticle3)
       .Reference("_slotReels", &SlotController::_slotReels)
-      .Field("_attackSprite", &SlotController::_attackSpriteKey)
-      .Field("_raidSprtie", &SlotController::_raidSpriteKey)
-      .Field("_energySprtie", &SlotController::_energySpriteKey)
-      .Field("_defenseSprite", &SlotController::_defenseSpriteKey);
+      .Property<std::string>(
+          "_attackSprite", [](const SlotController& c) { return c._attackSpriteKey; },
+          [](SlotController& c, const std::string& key) { c._attackSpriteKey = key; },
+          ui::TemplateProperty::Asset::SpriteAddress)
+      .Property<std::string>(
+          "_raidSprtie", [](const SlotController& c) { return c._raidSpriteKey; },
+          [](SlotController& c, const std::string& key) { c._raidSpriteKey = key; },
+          ui::TemplateProperty::Asset::SpriteAddress)
+      .Property<std::string>(
+          "_energySprtie", [](const SlotController& c) { return c._energySpriteKey; },
+          [](SlotController& c, const std::string& key) { c._energySpriteKey = key; },
+          ui::TemplateProperty::Asset::SpriteAddress)
+      .Property<std::string>(
+          "_defenseSprite", [](const SlotController& c) { return c._defenseSpriteKey; },
+          [](SlotController& c, const std::string& key) { c._defenseSpriteKey = key; },
+          ui::TemplateProperty::Asset::SpriteAddress);
 }
 
 void SlotController::OnDestroy() {
