@@ -10,7 +10,8 @@ namespace devserver::game {
 
 namespace {
 constexpr int kLastShopProduct = 13;  // spin packs 1-6, coin packs 7-12, starter offer 13
-}
+constexpr int kStarterOffer = 13;
+}  // namespace
 
 std::optional<Json> ShopRoutes::Handle(GameContext& ctx, const RequestView& r) {
   if (r.Is("POST", {"iap", "acknowledge"}))
@@ -54,6 +55,11 @@ Json ShopRoutes::Acknowledge(GameContext& ctx, const RequestView& r) const {
   if (product->id <= kLastShopProduct) {
     if (receipts.CountFor(self.uid, productId) >= product->limitCount)
       throw ApiError(400, "purchase limit reached");
+    // The offer runs from the player's creation; what counts is when the store was paid, so
+    // a purchase acknowledged only at a later start still gets what it paid for.
+    if (product->id == kStarterOffer &&
+        receipt->purchaseTime >= self.createdAtMs + product->promoteDuration * 1000)
+      throw ApiError(400, "the offer was over when it was bought");
     const ShopOfferRow* offer = ctx.Tables().OfferFor(product->id, self.cityLevel);
     if (!offer)
       throw ApiError(400, "the product is not offered at this city level");

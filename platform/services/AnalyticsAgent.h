@@ -41,6 +41,9 @@ class CrashReportAgent : public AnalyticsAgent {
  public:
   virtual void Start(CrashAgentOptions options) = 0;
   virtual bool IsStarted() const = 0;
+  // A line of the crash report's text log, sent with the agent's events (as "log" with its
+  // "message"). Diagnostics only: never a token or a receipt.
+  virtual void Log(const std::string& line) { LogEvent({"log", {{"message", line}}}); }
 };
 
 }  // namespace services

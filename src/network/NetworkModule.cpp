@@ -279,6 +279,24 @@ void NetworkModule::RequestPurchaseConfirm(std::string productId, std::string pu
              &NetworkModule::OnRequestedPurchaseConfirm, std::move(callback));
 }
 
+void NetworkModule::RequestPurchaseConfirmWithStatus(std::string productId,
+                                                     std::string purchaseToken,
+                                                     RetrieveIAPSchemaWithStatus callback) {
+  const auto onReply = [](const WebRequest& reply, int64_t, const std::any& userData) {
+    const auto* answer = std::any_cast<RetrieveIAPSchemaWithStatus>(&userData);
+    const bool replied = reply.Result() == TransportResult::Success;
+    auto [record, message] = ReadReply<IAPConfirmSchema>(
+        reply.Result(), replied ? std::optional<std::string>(reply.ResponseBody()) : std::nullopt);
+    if (answer && *answer)
+      (*answer)(std::move(record), message,
+                reply.Result() == TransportResult::ConnectionError ? 0L : reply.ResponseCode());
+  };
+  const std::string body =
+      json::Writer::Write(ShopSchema{std::move(productId), std::move(purchaseToken)});
+  StartRequest(NewRequest(net::HttpMethod::Post, "/iap/acknowledge", body),
+               WebRequestResult(onReply), std::any(std::move(callback)));
+}
+
 // ---- Social -------------------------------------------------------------------------------
 
 void NetworkModule::RequestFriend(std::string uid, RetrievePlayerSchema callback, bool isBatch) {

@@ -173,6 +173,12 @@ class NetworkModule : public NetworkBase {
   void RequestRaid(RaidResultSchema callback);
   void RequestPurchaseConfirm(std::string productId, std::string purchaseToken,
                               RetrieveIAPSchema callback);
+  // The same acknowledgement with the reply's HTTP status (0 when no reply came): a 409 says
+  // the server credited this purchase already, so the store may consume it.
+  using RetrieveIAPSchemaWithStatus = engine::Callback<void(
+      std::optional<IAPConfirmSchema> record, NetworkErrorMessage message, long httpStatus)>;
+  void RequestPurchaseConfirmWithStatus(std::string productId, std::string purchaseToken,
+                                        RetrieveIAPSchemaWithStatus callback);
 
   // Social.
   void RequestFriend(std::string uid, RetrievePlayerSchema callback, bool isBatch);

@@ -27,7 +27,9 @@
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/TabPageController.h"
+#include "src/slot/shop/IAPManager.h"
 #include "src/slot/shop/PackageGroup.h"
+#include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/social/FriendTabPage.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/FacebookController.h"
@@ -44,6 +46,8 @@ namespace {
 // The dialog canvas draws above the scenes' screens.
 constexpr int kScreenOrder = 0;
 constexpr int kDialogOrder = 10;
+// The store's purchase sheet covers the dialogs and the loading overlay, as the store's own would.
+constexpr int kStoreSheetOrder = 20;
 
 engine::GameObject* Node(engine::GameObject& root, std::string_view path) {
   engine::GameObject* node = root.FindChild(path);
@@ -154,6 +158,11 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   balances.AddComponent<CoinManager>();
   balances.AddComponent<EnergyManager>();
   balances.AddComponent<ShieldManager>();
+  engine::GameObject& sheetCanvas = CreateCanvas(scene, "StoreSheetCanvas", kStoreSheetOrder);
+  engine::GameObject& sheet =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/PurchaseSheet"), sheetCanvas);
+  auto& store = scene.CreateGameObject("IAPManager").AddComponent<IAPManager>();
+  store._purchaseSheet = sheet.GetComponent<PurchaseSheetPanel>();
   scene.CreateGameObject("GameManager").AddComponent<GameManager>();
 }
 

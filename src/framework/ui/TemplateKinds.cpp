@@ -44,6 +44,7 @@
 #include "src/slot/shop/IAPOptionsPopup.h"
 #include "src/slot/shop/IAPProduct.h"
 #include "src/slot/shop/PackageGroup.h"
+#include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/DevServerItem.h"
@@ -92,6 +93,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   ShopPackagePopup::DeclareTemplateKind(registry);
   IAPOptionsPopup::DeclareTemplateKind(registry);
   PackageGroup::DeclareTemplateKind(registry);
+  PurchaseSheetPanel::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
   NameChangePopup::DeclareTemplateKind(registry);
   BattleHistoryLoopItem::DeclareTemplateKind(registry);

@@ -1,10 +1,9 @@
 #include "src/slot/shop/IAPProduct.h"
 
-#include <exception>
+#include <utility>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/services/AppStore.h"
-#include "platform/services/HostedServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/TextLabel.h"
@@ -18,40 +17,87 @@
 
 namespace game {
 
-namespace {
-
-// By value: an action may close its page, whose close unbinds this button and its actions.
-void RunGuarded(std::function<void()> action, const char* what) {
-  if (!action)
-    return;
-  try {
-    action();
-  } catch (const std::exception& error) {
-    engine::Log::Error(std::string("IAPProduct: ") + what + " threw: " + error.what());
-  }
-}
-
-void OpenFailureAlert() {
-  AlertPopup::Open("^text_warning!", "^text_iap_purchase_failed", "^text_yeah!", nullptr);
-}
-
-}  // namespace
-
 void IAPProduct::InitOnce() {
   if (m_hasInit)
     return;
   m_hasInit = true;
-  if (m_itemTemplate)
-    m_sellItemList.emplace_back(m_itemTemplate);
-  ArmClick();
+  if (RewardItem* first = m_itemTemplate.Get())
+    m_sellItemList.emplace_back(first);
+  Arm();
 }
 
-void IAPProduct::ArmClick() {
+// The click binding; a tap before the store was initialised takes it away again.
+void IAPProduct::Arm() {
   ui::Button* button = m_IAPBtn.Get();
-  if (m_clickArmed || button == nullptr)
+  if (button == nullptr || m_armed)
     return;
-  m_clickArmed = true;
-  m_clickListener = button->onClick.Add(this, [this] { OnClicked(); });
+  m_clickListener = button->onClick.Add(this, [this] { OnClick(); });
+  m_armed = true;
+}
+
+// Only its own listener: a dialog joins the same button with its buy event.
+void IAPProduct::Disarm() {
+  if (ui::Button* button = m_IAPBtn.Get())
+    button->onClick.Remove(m_clickListener);
+  m_armed = false;
+  m_clickListener = 0;
+}
+
+void IAPProduct::SetupIAPProducts(const std::string& iapId,
+                                  const std::optional<std::vector<std::string>>& itemIcons,
+                                  const std::optional<std::vector<std::string>>& itemCount,
+                                  std::function<void()> onPurchasedSuccess,
+                                  std::function<void()> onPurchasedFail,
+                                  std::function<void()> onRequestSuccess,
+                                  const std::string& purchaseResultContent, bool hasShowPopup) {
+  InitOnce();
+  if (itemIcons && itemCount && itemIcons->size() != itemCount->size()) {
+    engine::Log::Warning("IAPProduct: " + std::to_string(itemIcons->size()) + " icons for " +
+                         std::to_string(itemCount->size()) + " amounts of " + iapId +
+                         "; the button keeps its product");
+    return;
+  }
+  IAPManager* manager = IAPManager::Instance();
+  // Disarmed by a tap before the store was ready: armed again once it is.
+  if (!m_armed && manager != nullptr && manager->CheckIAPInitialize())
+    Arm();
+
+  std::string price;
+  if (manager != nullptr) {
+    if (auto product = manager->StoreProduct(iapId))
+      price = product->localizedPrice;
+  }
+  if (ui::TextLabel* cost = m_productCost.Get())
+    cost->SetText(price);
+  m_productId = iapId;
+  _onIAPRequestSuccess = std::move(onRequestSuccess);
+  m_hasShowPopup = hasShowPopup;
+
+  const std::vector<std::string> icons = itemIcons.value_or(std::vector<std::string>{});
+  const std::vector<std::string> amounts = itemCount.value_or(std::vector<std::string>{});
+  if (RewardItem* first = m_itemTemplate.Get()) {
+    engine::GameObject* parent = first->GetGameObject().GetParent();
+    while (m_sellItemList.size() < icons.size() && parent != nullptr && m_itemPrefab.IsValid()) {
+      auto* badge = engine::Instantiate(m_itemPrefab, *parent).GetComponent<RewardItem>();
+      if (badge == nullptr)
+        break;
+      m_sellItemList.emplace_back(badge);
+    }
+  }
+  for (size_t k = 0; k < m_sellItemList.size(); ++k) {
+    RewardItem* badge = m_sellItemList[k].Get();
+    if (badge == nullptr)
+      continue;
+    const bool shown = k < icons.size() && !icons[k].empty();
+    if (shown)
+      badge->SetupItem(icons[k], k < amounts.size() ? amounts[k] : std::string(), true);
+    GameUtility::SetObjectActive(badge, shown);
+  }
+  m_icons = icons;
+  m_amount = amounts;
+  m_purchaseResultContent = purchaseResultContent;
+  _onPurchasedSuccess = std::move(onPurchasedSuccess);
+  _onPurchasedFail = std::move(onPurchasedFail);
 }
 
 void IAPProduct::SetupIAPProduct(const std::string& iapId, const std::string& itemIcon,
@@ -65,67 +111,10 @@ void IAPProduct::SetupIAPProduct(const std::string& iapId, const std::string& it
                    std::move(onRequestSuccess), purchaseResultContent, hasShowPopup);
 }
 
-void IAPProduct::SetupIAPProducts(const std::string& iapId,
-                                  const std::optional<std::vector<std::string>>& itemIcons,
-                                  const std::optional<std::vector<std::string>>& itemCount,
-                                  std::function<void()> onPurchasedSuccess,
-                                  std::function<void()> onPurchasedFail,
-                                  std::function<void()> onRequestSuccess,
-                                  const std::string& purchaseResultContent, bool hasShowPopup) {
-  InitOnce();
-  // A tap before the store was up disarmed the button; it buys again once the store is up.
-  if (IAPManager* manager = IAPManager::Instance(); manager && manager->CheckIAPInitialize())
-    ArmClick();
-  if (itemIcons && itemCount && itemIcons->size() != itemCount->size()) {
-    engine::Log::Error("IAPProduct: " + iapId + " has " + std::to_string(itemIcons->size()) +
-                       " icons and " + std::to_string(itemCount->size()) + " counts");
-    return;
-  }
-  const std::vector<std::string> icons = itemIcons.value_or(std::vector<std::string>{});
-  const std::vector<std::string> counts = itemCount.value_or(std::vector<std::string>{});
-  const services::AppStore* store = services::HostedServices::Current().store.get();
-  const auto product = store ? store->Product(iapId) : std::nullopt;
-  if (ui::TextLabel* price = m_productCost.Get())
-    price->SetText(product ? product->localizedPrice : std::string());
-  m_productId = iapId;
-  _onIAPRequestSuccess = std::move(onRequestSuccess);
-  m_hasShowPopup = hasShowPopup;
-  ShowBadges(icons, counts);
-  m_icons = icons;
-  m_amount = counts;
-  m_purchaseResultContent = purchaseResultContent;
-  m_onPurchasedSuccess = std::move(onPurchasedSuccess);
-  m_onPurchasedFail = std::move(onPurchasedFail);
-}
-
-void IAPProduct::ShowBadges(const std::vector<std::string>& icons,
-                            const std::vector<std::string>& counts) {
-  if (!m_itemTemplate)
-    return;
-  while (m_sellItemList.size() < icons.size()) {
-    engine::GameObject* parent = m_itemTemplate->GetGameObject().GetParent();
-    if (parent == nullptr || !m_itemPrefab.IsValid()) {
-      engine::Log::Error("IAPProduct: no template to add a badge from");
-      break;
-    }
-    m_sellItemList.emplace_back(
-        engine::Instantiate(m_itemPrefab, *parent).GetComponent<RewardItem>());
-  }
-  for (size_t k = 0; k < m_sellItemList.size(); ++k) {
-    RewardItem* badge = m_sellItemList[k].Get();
-    if (badge == nullptr)
-      continue;
-    const bool shown = k < icons.size() && !icons[k].empty();
-    if (shown)
-      badge->SetupItem(icons[k], k < counts.size() ? counts[k] : std::string(), true);
-    GameUtility::SetObjectActive(badge, shown);
-  }
-}
-
 void IAPProduct::ResetProduct() {
   m_productId.clear();
-  m_onPurchasedSuccess = nullptr;
-  m_onPurchasedFail = nullptr;
+  _onPurchasedSuccess = nullptr;
+  _onPurchasedFail = nullptr;
   _onIAPRequestSuccess = nullptr;
 }
 
@@ -134,49 +123,41 @@ void IAPProduct::SetBtnActive(bool isActive) {
     button->interactable = isActive;
 }
 
-// A tap while any purchase is outstanding is ignored, so a double tap never buys twice.
-void IAPProduct::OnClicked() {
-  if (m_productId.empty())
-    return;
+void IAPProduct::OnClick() {
   IAPManager* manager = IAPManager::Instance();
+  // One purchase at a time: a second tap while one runs is not a second purchase.
+  if (m_productId.empty() || (manager != nullptr && manager->IsPurchasing()))
+    return;
   if (manager == nullptr || !manager->CheckIAPInitialize()) {
-    if (ui::Button* button = m_IAPBtn.Get())
-      button->onClick.Remove(m_clickListener);
-    m_clickArmed = false;
-    OpenFailureAlert();
+    Disarm();
+    AlertPopup::Open("^text_warning!", "^text_iap_purchase_failed", "^text_yeah!", nullptr);
     return;
   }
-  if (manager->IsPurchasing())
-    return;
   if (AudioModule* audio = GameCore::Audio())
-    audio->PlaySFX(Enums::AudioClip::ButtonClick, false);
-  if (UIController* ui = UIController::Instance())
-    ui->SetupLoadingPanel("^text_loading", false, false);
-  if (!manager->Purchase(*this, m_productId)) {
-    if (UIController* ui = UIController::Instance())
-      ui->CloseLoadingPanelNow();
-  }
+    audio->PlaySFX(Enums::AudioClip::ButtonClick);
+  IAPPurchaseRequest request;
+  request.iapId = m_productId;
+  request.icons = m_icons;
+  request.amounts = m_amount;
+  request.purchaseResultContent = m_purchaseResultContent;
+  request.hasShowPopup = m_hasShowPopup;
+  request.owner = engine::Owner(this);
+  request.onPurchasedSuccess = _onPurchasedSuccess;
+  request.onPurchasedFail = _onPurchasedFail;
+  request.onRequestSuccess = _onIAPRequestSuccess;
+  manager->Purchase(std::move(request));
 }
 
-void IAPProduct::OnPurchaseComplete(const services::StorePurchase& /*purchase*/) {
-  if (UIController* ui = UIController::Instance())
-    ui->CloseLoadingPanelNow();
-  RunGuarded(m_onPurchasedSuccess, "the purchase action");
-}
-
-void IAPProduct::OnPurchaseFailed(const services::PurchaseFailure& /*failure*/) {
-  if (UIController* ui = UIController::Instance())
-    ui->CloseLoadingPanelAsync();
-  OpenFailureAlert();
-  RunGuarded(m_onPurchasedFail, "the failure action");
+void IAPProduct::OnDestroy() {
+  m_sellItemList.clear();
 }
 
 void IAPProduct::DeclareTemplateKind(ui::ComponentRegistry& registry) {
   registry.Declare<IAPProduct>("IAPProduct")
       .Reference("m_IAPBtn", &IAPProduct::m_IAPBtn)
       .Reference("m_itemTemplate", &IAPProduct::m_itemTemplate)
-      .TemplateField("m_itemPrefab", &IAPProduct::m_itemPrefab)
-      .Reference("m_productCost", &IAPProduct::m_productCost);
+      .Reference("m_productCost", &IAPProduct::m_productCost)
+      .TemplateField("m_itemPrefab", &IAPProduct::m_itemPrefab);
 }
 
 }  // namespace game

@@ -10,11 +10,6 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 
-namespace services {
-struct PurchaseFailure;
-struct StorePurchase;
-}  // namespace services
-
 namespace ui {
 class Button;
 class ComponentRegistry;
@@ -25,18 +20,20 @@ namespace game {
 
 class RewardItem;
 
-// A buy button: the product's localised price and its content badges; a tap buys the bound
-// product through IAPManager. Its owner decides what happens around a purchase through the
-// three actions of the set-up.
+// A buy button: bound to one store product, it shows the product's price and contents, and a
+// tap buys it through IAPManager, which acknowledges the purchase with the server and calls
+// the owner's three actions back (while this button lives).
 class IAPProduct : public engine::Component {
  public:
+  // The template kind: its type name and the fields a template wires.
   static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
-  // Template wiring.
+  // Template wiring: the buy control, the first content badge (may be absent) and the price.
   engine::Ref<ui::Button> m_IAPBtn;
-  engine::Ref<RewardItem> m_itemTemplate;  // may be absent
-  engine::Prefab m_itemPrefab;             // further badges are made from it
+  engine::Ref<RewardItem> m_itemTemplate;
   engine::Ref<ui::TextLabel> m_productCost;
+  // What further badges are made from (placed under the first badge's parent).
+  engine::Prefab m_itemPrefab;
 
   // Absent arrays show no contents; arrays of different lengths change nothing.
   void SetupIAPProducts(const std::string& iapId,
@@ -46,6 +43,7 @@ class IAPProduct : public engine::Component {
                         std::function<void()> onPurchasedFail,
                         std::function<void()> onRequestSuccess,
                         const std::string& purchaseResultContent, bool hasShowPopup);
+  // The one-item form.
   void SetupIAPProduct(const std::string& iapId, const std::string& itemIcon,
                        const std::string& itemCount, std::function<void()> onPurchasedSuccess,
                        std::function<void()> onPurchasedFail,
@@ -56,30 +54,30 @@ class IAPProduct : public engine::Component {
   void SetBtnActive(bool isActive);
 
   const std::string& ProductId() const { return m_productId; }
+  bool IsArmed() const { return m_armed; }
   const std::vector<engine::Ref<RewardItem>>& SellItems() const { return m_sellItemList; }
 
-  // The store's answers to this button's purchase, from IAPManager.
-  void OnPurchaseComplete(const services::StorePurchase& purchase);
-  void OnPurchaseFailed(const services::PurchaseFailure& failure);
+ protected:
+  void OnDestroy() override;
 
  private:
   void InitOnce();
-  void ArmClick();
-  void OnClicked();
-  void ShowBadges(const std::vector<std::string>& icons, const std::vector<std::string>& counts);
+  void OnClick();
+  void Arm();
+  void Disarm();
 
   bool m_hasInit = false;
-  bool m_clickArmed = false;
+  bool m_armed = false;
   engine::Event<>::Id m_clickListener = 0;
   std::string m_productId;
-  std::string m_purchaseResultContent;
   std::vector<engine::Ref<RewardItem>> m_sellItemList;
   std::vector<std::string> m_icons;
   std::vector<std::string> m_amount;
-  std::function<void()> m_onPurchasedSuccess;
-  std::function<void()> m_onPurchasedFail;
-  std::function<void()> _onIAPRequestSuccess;
+  std::string m_purchaseResultContent;
   bool m_hasShowPopup = false;
+  std::function<void()> _onPurchasedSuccess;
+  std::function<void()> _onPurchasedFail;
+  std::function<void()> _onIAPRequestSuccess;
 };
 
 }  // namespace game

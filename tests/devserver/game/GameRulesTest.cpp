@@ -277,6 +277,48 @@ TEST_F(GameRulesTest, AReceiptIsCreditedOnceAndMustBeGenuine) {
   EXPECT_EQ(Ok("GET", "/player")["coinCount"], 1000000 + offer->coins);
 }
 
+// The starter offer: once per player, and only if the store was paid within the offer's
+// window from the player's creation, however late the acknowledgement comes.
+TEST_F(GameRulesTest, TheStarterOfferIsCreditedOnceAndOnlyWhenBoughtWithinItsWindow) {
+  const std::string starter = "vellum.cask.app.starter";
+  const game::IapProductRow* row = tables.ProductByKey(starter);
+  ASSERT_NE(row, nullptr);
+  const int64_t windowEnd = now + row->promoteDuration * 1000;  // alice was made at `now`
+  const game::ShopOfferRow* offer = tables.OfferFor(row->id, 1);
+  ASSERT_NE(offer, nullptr);
+  const auto ack = [&](const std::string& uid, const std::string& order, int64_t paidAt) {
+    const std::string token =
+        Admin("sign-receipt",
+              {{"productId", starter}, {"orderId", order}, {"purchaseTime", paidAt}})["token"];
+    return Call("POST", "/iap/acknowledge", Json{{"productId", starter}, {"token", token}}.dump(),
+                uid);
+  };
+  struct Case {
+    const char* what;
+    std::string uid;
+    std::string order;
+    int64_t paidAt;
+    int status;
+  };
+  NewPlayer("bob");
+  NewPlayer("carol");
+  now = windowEnd + 3600000;  // every acknowledgement below comes after the window
+  const Case cases[] = {
+      {"paid in the window", "alice", "s-1", windowEnd - 1, 200},
+      {"a second one", "alice", "s-2", windowEnd - 1, 400},
+      {"paid as the window closed", "bob", "s-3", windowEnd, 400},
+      {"paid a day after", "carol", "s-4", windowEnd + 86400000, 400},
+      {"carol, paid in time", "carol", "s-5", windowEnd - 86400000, 200},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = Admin("player", {{"uid", c.uid}})["coinCount"];
+    const ApiResponse r = ack(c.uid, c.order, c.paidAt);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    const int64_t after = Admin("player", {{"uid", c.uid}})["coinCount"];
+    EXPECT_EQ(after - before, c.status == 200 ? offer->coins : 0) << c.what;
+  }
+}
+
 TEST_F(GameRulesTest, DailySignOnceADayAndMilestonesOnce) {
   EXPECT_TRUE(Ok("GET", "/daily/bonus")["canSign"].get<bool>());
   const Json first = Ok("POST", "/daily/sign");
