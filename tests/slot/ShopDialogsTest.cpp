@@ -127,8 +127,9 @@ TEST_F(ShopDialogsTest, BuyToContinueBuysOnceAndClosesOnTheStoresAnswer) {
     runtime.Step(1000);
     EXPECT_FALSE(IsOpen(UIPageType::IAPOptionsPopup)) << completes;
     // A failure says so at once; a completion's alert waits for the server's acknowledgement.
-    if (!completes)
+    if (!completes) {
       EXPECT_TRUE(IsOpen(UIPageType::AlertPopup));
+    }
     Module().CloseAllUIs();
     runtime.Step(1000);
     for (const auto& purchase : store->PendingPurchases())
