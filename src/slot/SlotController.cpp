@@ -520,23 +520,23 @@ engine::Task<void> SlotController::SetupDefenseResult() {
   if (ui::RectTransform* place = _shieldsTransform[target].Get())
     destination = place->GetWorldPosition();
   const bool full = shields >= 3;
-  co_await PlayItemShow(
-      _defenseSprite, 2400, [destination, full](tween::Sequence& sequence, ui::Image& icon) {
-        ui::RectTransform& rect = ui::RectOf(icon.GetGameObject());
-        tween::Tween shrink = tween::DoScale(rect, 0.0f, 1.0f);
-        shrink.SetEase(tween::Ease::Linear);
-        sequence.Append(shrink);
-        if (destination) {
-          tween::Tween fly = tween::DoMove(rect, *destination, 1.0f);
-          fly.SetEase(tween::Ease::Linear);
-          sequence.Join(fly);
-        }
-        if (full) {
-          tween::Tween fade = tween::DoColor(icon, GameUtility::GameColor::WhiteAlpha1, 1.0f);
-          fade.SetEase(tween::Ease::InQuad);
-          sequence.Join(fade);
-        }
-      });
+  ShrinkStep flyToShield = [destination, full](tween::Sequence& sequence, ui::Image& icon) {
+    ui::RectTransform& rect = ui::RectOf(icon.GetGameObject());
+    tween::Tween shrink = tween::DoScale(rect, 0.0f, 1.0f);
+    shrink.SetEase(tween::Ease::Linear);
+    sequence.Append(shrink);
+    if (destination) {
+      tween::Tween fly = tween::DoMove(rect, *destination, 1.0f);
+      fly.SetEase(tween::Ease::Linear);
+      sequence.Join(fly);
+    }
+    if (full) {
+      tween::Tween fade = tween::DoColor(icon, GameUtility::GameColor::WhiteAlpha1, 1.0f);
+      fade.SetEase(tween::Ease::InQuad);
+      sequence.Join(fade);
+    }
+  };
+  co_await PlayItemShow(_defenseSprite, 2400, std::move(flyToShield));
 }
 
 // ---------------------------------------------------------------------------------------
