@@ -4,6 +4,7 @@
 
 #include "devserver/game/ApiError.h"
 #include "devserver/game/ComputerPlayers.h"
+#include "devserver/game/DailyStore.h"
 #include "devserver/game/EventStore.h"
 #include "devserver/game/MailStore.h"
 #include "devserver/game/SaturatingMath.h"
@@ -59,6 +60,8 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     return SetPlayer(ctx, body, true);
   if (action == "set-player")
     return SetPlayer(ctx, body, false);
+  if (action == "set-daily")
+    return SetDaily(ctx, body);
   if (action == "sign-receipt") {
     Json payload = {{"productId", body.value("productId", "")},
                     {"orderId", body.value("orderId", ctx.Random().Hex(8))},
@@ -163,6 +166,41 @@ Json AdminActions::SetPlayer(GameContext& ctx, const Json& body, bool asDelta) {
   }
   ctx.Players().Save(p);
   return ctx.Schema(p);
+}
+
+// A player's daily log-in state as a test needs it; what is left out keeps its value.
+Json AdminActions::SetDaily(GameContext& ctx, const Json& body) {
+  const std::string uid = RequiredUid(body);
+  ctx.Other(uid);  // an unknown uid is 404
+  DailyStore store(ctx.Db());
+  DailyState s = store.Get(uid);
+  auto count = [&body](const char* name, int64_t& field) {
+    if (!body.contains(name))
+      return;
+    if (!body[name].is_number_integer() || body[name].get<int64_t>() < 0)
+      throw ApiError(400, std::string(name) + " must be a whole number from 0");
+    field = body[name].get<int64_t>();
+  };
+  count("cycleCount", s.cycleCount);
+  count("targetCount", s.targetCount);
+  if (body.contains("taken")) {
+    if (!body["taken"].is_array())
+      throw ApiError(400, "taken must be a list of milestone indexes");
+    for (const Json& index : body["taken"]) {
+      if (!index.is_number_integer())
+        throw ApiError(400, "taken must be a list of milestone indexes");
+    }
+    s.taken = body["taken"];
+  }
+  if (body.value("signedToday", false))
+    s.lastSignDay = ctx.NowMs() / 86400000;
+  else if (body.contains("signedToday"))
+    s.lastSignDay = -1;
+  store.Save(s);
+  return {{"cycleCount", s.cycleCount},
+          {"targetCount", s.targetCount},
+          {"taken", s.taken},
+          {"lastSignDay", s.lastSignDay}};
 }
 
 }  // namespace devserver::game

@@ -33,6 +33,7 @@
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
 #include "src/framework/I18N.h"
+#include "src/framework/StyledText.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
@@ -484,6 +485,46 @@ TEST_F(DailyLoginDevServerTest, AnAnimationOvertakenOrClosedStillAppliesEveryNew
   EXPECT_FALSE(page->m_animationBlock->GetGameObject().ActiveSelf());
   ASSERT_TRUE(Pace([this] { return !controller->_rewardTweenUI->IsPlaying(); }));
   EXPECT_EQ(Amount(kEnergy), 78);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(DailyLoginDevServerTest, AtTheLastMilestoneASignPlaysStampAndFlightButNotTheCounter) {
+  // Three of the four milestones taken and the count at the last one (30 days).
+  server.GameAdmin("set-daily", {{"uid", me.uid},
+                                 {"cycleCount", 2},
+                                 {"targetCount", 30},
+                                 {"taken", {0, 1, 2}},
+                                 {"signedToday", false}});
+  ReadDaily();
+  ASSERT_EQ(Model().DailyInfo()->targetCount, 30);
+  DailyLoginUI* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_bar->Gifts()[3]->Status(), PointStatus::ReachedPoint);
+  input.Tap(page->m_signButton->GetGameObject());
+  ASSERT_TRUE(Pace([this] { return MessageBox() != nullptr; }));
+  runtime.Step(400);
+  ui::RectTransform& counter = ui::RectOf(page->m_currentTargetDay->GetGameObject());
+  input.Tap(MessageBox()->_confirmButton->GetGameObject());
+  ASSERT_TRUE(page->IsAnimating());
+  int ms = 0;
+  bool counterStill = true;
+  while (page->IsAnimating() && ms < 10000) {
+    runtime.Frame(10);
+    ms += 10;
+    counterStill = counterStill && counter.GetLocalScale().x == 1.0f &&
+                   page->m_bar->m_fillBar->GetFillAmount() == 1.0f &&
+                   page->m_currentTargetDay->GetText() == "30";
+  }
+  EXPECT_TRUE(counterStill) << "no punch and no fill at the last milestone";
+  // 0.5 s, the 1 s stamp, the 3 s flight, and the 0.2 s rebuild for the milestone the count is
+  // on; no 1 s counter step.
+  EXPECT_NEAR(ms, 4700, 60);
+  EXPECT_TRUE(page->Tiles()[2]->m_signIcon->GetGameObject().ActiveSelf());
 }
 
 }  // namespace

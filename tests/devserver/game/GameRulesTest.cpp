@@ -346,6 +346,31 @@ TEST_F(GameRulesTest, DailySignOnceADayAndMilestonesOnce) {
   EXPECT_EQ(Ok("GET", "/daily/bonus")["lifeCycleSignCount"], 0) << "a new cycle after seven days";
 }
 
+TEST_F(GameRulesTest, TheDailyStateSetByTheAdminIsWhatTheRoutesSee) {
+  Ok("POST", "/daily/sign");
+  Admin("set-daily", {{"uid", "alice"},
+                      {"cycleCount", 2},
+                      {"targetCount", 30},
+                      {"taken", {0, 1}},
+                      {"signedToday", false}});
+  const Json info = Ok("GET", "/daily/bonus");
+  EXPECT_TRUE(info["canSign"].get<bool>()) << "today signable again";
+  EXPECT_EQ(info["lifeCycleSignCount"], 2);
+  EXPECT_EQ(info["targetCount"], 30);
+  EXPECT_EQ(info["takeTargetIndexs"], Json::array({0, 1}));
+  EXPECT_EQ(Ok("POST", "/daily/sign")["lifeCycleSignCount"], 3);
+  Admin("set-daily", {{"uid", "alice"}, {"signedToday", true}});
+  EXPECT_EQ(Call("POST", "/daily/sign").status, 400);
+  const Json bad[] = {{{"uid", "alice"}, {"cycleCount", -1}},
+                      {{"uid", "alice"}, {"targetCount", "7"}},
+                      {{"uid", "alice"}, {"taken", {"a"}}},
+                      {{"uid", "alice"}, {"taken", 3}},
+                      {{"cycleCount", 1}}};
+  for (const Json& body : bad)
+    EXPECT_EQ(api->Admin("set-daily", body.dump(), now).status, 400) << body.dump();
+  EXPECT_EQ(api->Admin("set-daily", R"({"uid":"nobody"})", now).status, 404);
+}
+
 TEST_F(GameRulesTest, AMailRewardIsTakenOnce) {
   const Json seeded = Admin("seed-mail", {{"uid", "alice"},
                                           {"type", "reward"},
