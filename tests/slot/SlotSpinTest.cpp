@@ -219,6 +219,34 @@ TEST_F(SlotSpinTest, EverySpinIdDrawsItsSymbolsAndPaysFromTheCityTable) {
   }
 }
 
+TEST_F(SlotSpinTest,
+       ThreeCoinsPayTheRowAfterTheLastCityOnceEveryCityIsFinishedAndNothingWithoutARow) {
+  struct Case {
+    int32_t serverCityLevel;  // as a build reply would bring it
+    int64_t paid;
+  };
+  // Ten cities: level 11 is "every city finished" (row 11, Coin3Amount 2600000); a level the
+  // table has no row for pays nothing.
+  BuildGame(/*energy=*/10, /*coins=*/0);
+  for (const Case c : {Case{10, 1920000}, Case{11, 2600000}}) {
+    SCOPED_TRACE(c.serverCityLevel);
+    game::PlayerSchema built;
+    built.city = game::CitySchema{};
+    built.city->cityLevel = c.serverCityLevel;
+    game::PlayerDataController::SetBuildRetrieveData(built);
+    const int64_t coins = game::PlayerDataController::CoinCount();
+    coinLog.clear();
+    PlaySpin(1, Player(coins + c.paid, game::PlayerDataController::EnergyCount() - 1, 0));
+    ASSERT_FALSE(coinLog.empty());
+    EXPECT_EQ(coinLog.front(), coins + c.paid);
+  }
+  game::PlayerDataController::SetNowLevel(12);  // finished, so row 13: no such row
+  const int64_t coins = game::PlayerDataController::CoinCount();
+  coinLog.clear();
+  PlaySpin(1, Player(coins, game::PlayerDataController::EnergyCount() - 1, 0));
+  EXPECT_EQ(coinLog, (std::vector<int64_t>{coins})) << "0 coins credited, the balance unchanged";
+}
+
 TEST_F(SlotSpinTest, AfterAnAttackTheRewardIsCreditedOnceInsteadOfTheSpinsRecord) {
   BuildGame(/*energy=*/10, /*coins=*/1000);
   ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
