@@ -52,6 +52,8 @@ const char* AppOptions::Help() {
          "                       docs/play-scripts.md) and stop after the last one\n"
          "  --time-limit S       stop with status 3 when the run is still going after S\n"
          "                       seconds of wall time (the step waited on is logged)\n"
+         "  --report-timing      print, as the run ends, its time since the process started\n"
+         "                       split into own work, server round trips and imposed waits\n"
          "  -h, --help           show this help";
 }
 
@@ -92,6 +94,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.timeLimitSeconds = seconds;
+    } else if (arg == "--report-timing") {
+      options.reportTiming = true;
     } else if (arg == "--script") {
       if (!value(options.scriptFile))
         return std::nullopt;

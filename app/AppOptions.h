@@ -27,6 +27,8 @@ struct AppOptions {
   std::string scriptFile;
   // Wall-clock seconds after which a run still going stops with kTimedOutStatus.
   std::optional<long> timeLimitSeconds;
+  // Print, as the run ends, where its wall time went (RunTiming).
+  bool reportTiming = false;
   bool showHelp = false;
 
   // Parses argv; on a bad argument returns nothing and fills `error`.

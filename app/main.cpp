@@ -16,6 +16,7 @@
 #include "app/AppPaths.h"
 #include "app/ContactSheet.h"
 #include "app/PlayScript.h"
+#include "app/RunTiming.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -242,11 +243,13 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     };
   const auto runStarted = std::chrono::steady_clock::now();
   int status = 0;
+  app::RunTiming timing;
   long frame = 0;
   while (!g_stop && !engine.QuitRequested()) {
     if (options.frames && frame >= *options.frames)
       break;
     const auto started = std::chrono::steady_clock::now();
+    timing.FrameStarted(started);
     if (options.timeLimitSeconds &&
         started - runStarted >= std::chrono::seconds(*options.timeLimitSeconds)) {
       engine::Log::Error("the run is still going after " +
@@ -279,14 +282,18 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     // mean on a device however loaded the machine is.
     if (options.RunsHeadless() && !script) {
       engine.RunFrame(kFrameMs);
+      timing.FrameWorked();
     } else {
       engine.RunFrame();
+      timing.FrameWorked();
       const auto spent = std::chrono::steady_clock::now() - started;
       std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameMs) - spent);
     }
     ++frame;
   }
   engine::Log::Info("quillmere stopped after " + std::to_string(frame) + " frames");
+  if (options.reportTiming)
+    std::printf("%s\n", timing.Report().c_str());
   if (!options.screenshotFile.empty()) {
     std::string error;
     if (!renderer->SaveScreenshot(options.screenshotFile, error)) {

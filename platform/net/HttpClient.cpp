@@ -10,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/net/PublicKeyPin.h"
+#include "platform/net/RoundTrips.h"
 
 namespace net {
 
@@ -57,7 +58,11 @@ struct Transfer {
   bool bodyTooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
+  Transfer() { RoundTrips::Began(); }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
+    RoundTrips::Ended();
     if (easy)
       curl_easy_cleanup(easy);
     if (headerList)
