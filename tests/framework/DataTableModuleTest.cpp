@@ -1,6 +1,7 @@
 #include "src/framework/DataTableModule.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +29,9 @@ constexpr const char* kHeaders = "Id,Name\nint,string\nrow,text\n";
 class DataTableModuleTest : public testing::Test {
  protected:
   void SetUp() override {
-    root =
-        std::filesystem::temp_directory_path() /
-        ("qm-tables-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root = std::filesystem::temp_directory_path() /
+           ("qm-tables-" + std::to_string(::getpid()) + "-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
   }

@@ -1,6 +1,7 @@
 #include "src/framework/ResourceManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ class ResourceManagerTest : public testing::Test {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("qm-resources-" +
+           ("qm-resources-" + std::to_string(::getpid()) + "-" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "a.csv") << "catalogue text";

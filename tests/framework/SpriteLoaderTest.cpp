@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +47,7 @@ class SpriteLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("qm-sprites-" +
+           ("qm-sprites-" + std::to_string(::getpid()) + "-" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(root);
     const char* descriptor = R"({"width": 8, "height": 8, "shape": "rect", "color": "#FF0000"})";
