@@ -23,6 +23,7 @@
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
 #include "src/network/ShieldManager.h"
+#include "src/slot/RewardTweenUI.h"
 #include "src/slot/SettingsTabPage.h"
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/SlotTabPage.h"
@@ -132,6 +133,9 @@ void GameScenes::BuildGame(engine::Scene& scene) {
     controller._topUIPanel = top->GetComponent<TopUIPanel>();
   if (engine::GameObject* bar = Node(root, "TabBar"))
     controller._tabButtonGroup = bar->GetComponent<TabButtonGroup>();
+  // Over the pages and both bars, under the black transition.
+  if (engine::GameObject* flights = Node(root, "RewardFlights"))
+    controller._rewardTweenUI = flights->GetComponent<RewardTweenUI>();
   controller.SwipeHandler = &root.AddComponent<game::SwipeHandler>();
 
   if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
