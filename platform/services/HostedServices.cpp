@@ -2,12 +2,14 @@
 
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/FakeAppStore.h"
+#include "platform/services/FakeClipboard.h"
 #include "platform/services/FakeIdentity.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "platform/services/FakePush.h"
 #include "platform/services/FakeRemoteConfig.h"
 #include "platform/services/FakeShortLinks.h"
 #include "platform/services/FakeSocialNetwork.h"
+#include "platform/services/FakeUrlOpener.h"
 
 namespace services {
 
@@ -40,6 +42,8 @@ HostedServices HostedServices::WithFakes(engine::MainThreadQueue& mainThread) {
   fakes.push = std::make_shared<FakePush>(mainThread);
   fakes.notifications = std::make_shared<FakeLocalNotifications>();
   fakes.store = std::make_shared<FakeAppStore>(mainThread);
+  fakes.urlOpener = std::make_shared<FakeUrlOpener>();
+  fakes.clipboard = std::make_shared<FakeClipboard>();
   fakes.shortLinks = std::make_shared<FakeShortLinks>(mainThread);
   return fakes;
 }

@@ -4,12 +4,14 @@
 
 #include "platform/services/AnalyticsAgent.h"
 #include "platform/services/AppStore.h"
+#include "platform/services/Clipboard.h"
 #include "platform/services/IdentityService.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/PushService.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/ShortLinks.h"
 #include "platform/services/SocialNetwork.h"
+#include "platform/services/UrlOpener.h"
 
 namespace engine {
 class MainThreadQueue;
@@ -30,6 +32,8 @@ struct HostedServices {
   std::shared_ptr<LocalNotifications> notifications;
   std::shared_ptr<ShortLinks> shortLinks;
   std::shared_ptr<AppStore> store;
+  std::shared_ptr<UrlOpener> urlOpener;
+  std::shared_ptr<Clipboard> clipboard;
 
   static HostedServices& Current();
   static void SetCurrent(HostedServices services);
@@ -38,7 +42,7 @@ struct HostedServices {
 
   // A full set of test doubles (FakeIdentity, FakeSocialNetwork, FakeRemoteConfig,
   // AnalyticsRecorder for both agents, FakePush, FakeLocalNotifications, FakeShortLinks,
-  // FakeAppStore) answering through `mainThread`.
+  // FakeAppStore, FakeUrlOpener, FakeClipboard) answering through `mainThread`.
   static HostedServices WithFakes(engine::MainThreadQueue& mainThread);
 };
 

@@ -143,7 +143,7 @@ void GameScenes::BuildGame(engine::Scene& scene) {
     tabs->_tabPages = {
         PartOf<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
         AddTo<MapTabPage>(root, "Tabs/MapPage"), PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
-        AddTo<SettingsTabPage>(root, "Tabs/SettingsPage")};
+        PartOf<SettingsTabPage>(root, "Tabs/SettingsPage")};
     for (const auto& page : tabs->_tabPages) {
       if (TabPage* alive = page.Get())
         alive->_rectTransform = &ui::RectOf(alive->GetGameObject());

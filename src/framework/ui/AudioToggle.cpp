@@ -1,10 +1,19 @@
 #include "src/framework/ui/AudioToggle.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace game {
+
+void AudioToggle::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<AudioToggle>("AudioToggle")
+      .Reference("_toggleBgImage", &AudioToggle::_toggleBgImage)
+      .Reference("_toggle", &AudioToggle::_toggle)
+      .Reference("_handle", &AudioToggle::_handle)
+      .Field("_speed", &AudioToggle::_speed);
+}
 
 // The handle as placed marks the on side; off is its mirror.
 void AudioToggle::Awake() {

@@ -15,6 +15,7 @@
 #include "src/framework/StringKeyCode.h"
 #include "src/framework/StyledText.h"
 #include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/AudioToggle.h"
 #include "src/framework/ui/GameToggle.h"
 #include "src/framework/ui/InfoListItem.h"
 #include "src/framework/ui/LoadingPanel.h"
@@ -28,8 +29,10 @@
 #include "src/slot/FlyingRewards.h"
 #include "src/slot/NameChangePopup.h"
 #include "src/slot/NavTabButton.h"
+#include "src/slot/RateGivingPopup.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/RewardTweenUI.h"
+#include "src/slot/SettingsTabPage.h"
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/SlotController.h"
@@ -96,6 +99,9 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   PurchaseSheetPanel::DeclareTemplateKind(registry);
   EmailLoginPopup::DeclareTemplateKind(registry);
   NameChangePopup::DeclareTemplateKind(registry);
+  AudioToggle::DeclareTemplateKind(registry);
+  SettingsTabPage::DeclareTemplateKind(registry);
+  RateGivingPopup::DeclareTemplateKind(registry);
   BattleHistoryLoopItem::DeclareTemplateKind(registry);
   BattleHistoryLoopLine::DeclareTemplateKind(registry);
   BattleHistoryLoopScrollView::DeclareTemplateKind(registry);
