@@ -1,6 +1,7 @@
 #include "platform/services/ChildProcess.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,8 +58,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, std::optional<std
   }
   const int inputFd = input ? inputFds[1] : -1;
   std::thread([pid, inputFd, text = std::move(input)] {
-    // A helper that quits without reading its input must not end the game.
-    ::signal(SIGPIPE, SIG_IGN);
+    // A helper that quits without reading its input must not end the game: the signal of
+    // the broken pipe stays blocked on this thread, and the write just fails.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     if (inputFd >= 0)
       Feed(inputFd, *text);
     int status = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/ChildProcess.h"
 #include "platform/services/FakeUrlOpener.h"
 
 namespace services {
@@ -92,6 +93,22 @@ TEST_F(DesktopUrlOpenerTest, ARefusedAddressOrAMissingOpenerStartsNothing) {
   EXPECT_FALSE(missing.Open("https://a.example/"));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(fs::exists(dir / "args"));
+}
+
+// The clipboard tools read their text on standard input.
+TEST_F(DesktopUrlOpenerTest, AHelperGetsItsInputAndOneThatReadsNothingHarmsNothing) {
+  const fs::path reader = dir / "reader";
+  std::ofstream(reader) << "#!/bin/sh\ncat > \"$1.part\"\nmv \"$1.part\" \"$1\"\n";
+  fs::permissions(reader, fs::perms::owner_all);
+  const std::string text = "https://links.example/x?a=1&b=$(id)\nsecond line";
+  ASSERT_TRUE(ChildProcess::Start({reader.string(), (dir / "args").string()}, text));
+  const std::vector<std::string> lines = Arguments();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"https://links.example/x?a=1&b=$(id)", "second line"}));
+  // A helper that quits at once leaves a broken pipe behind a large input: the game goes on.
+  ASSERT_TRUE(ChildProcess::Start({"true"}, std::string(1 << 20, 'x')));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(ChildProcess::Start({}));
 }
 
 }  // namespace
