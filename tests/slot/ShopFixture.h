@@ -16,6 +16,7 @@
 #include "src/framework/Product_in_shop.h"
 #include "src/framework/ResourceManager.h"
 #include "src/network/GameDataModule.h"
+#include "src/network/NetworkModule.h"
 #include "src/network/schemas/ItemSchema.h"
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/shop/IAPManager.h"
@@ -143,7 +144,12 @@ class ShopFixture : private ContentCatalogue, public mainscreen::MainScreenFixtu
       shopPage->_rectTransform = &ui::RectOf(page);
       shopPage->_rectTransform->SetAnchoredPosition({-720.0f, 0.0f});
       tabs->_tabPages[0] = shopPage;
-      manager = &root->CreateChild("IAPManager").AddComponent<game::IAPManager>();
+      engine::GameObject& managerObject = root->CreateChild("IAPManager");
+      managerObject.SetActive(false);
+      manager = &managerObject.AddComponent<game::IAPManager>();
+      if (acknowledgeThrough != nullptr)
+        manager->UseModulesForTests(acknowledgeThrough, nullptr);
+      managerObject.SetActive(true);
     };
     if (initializeStore)
       InitializeStore();
@@ -193,6 +199,8 @@ class ShopFixture : private ContentCatalogue, public mainscreen::MainScreenFixtu
   std::shared_ptr<services::FakeAppStore> store;
   game::ShopTabPage* shopPage = nullptr;
   game::IAPManager* manager = nullptr;
+  // The network module the store manager acknowledges through (else the game's).
+  game::NetworkModule* acknowledgeThrough = nullptr;
 };
 
 }  // namespace shop
