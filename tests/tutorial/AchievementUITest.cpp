@@ -174,6 +174,63 @@ TEST_F(AchievementUITest, AFailedListReadFromTheEntranceShowsTheAlertAndNoPage) 
   EXPECT_FALSE(Loading());
 }
 
+TEST_F(AchievementUITest, APlayerWithoutAchievementsSeesTenEmptyPlaces) {
+  Fault({{"route", "/api/v1/player/achievements"}, {"body", "text"}, {"bodyText", "[]"}});
+  OpenThroughEntrance();
+  EXPECT_TRUE(Page()->Achievements().empty());
+  EXPECT_EQ(Page()->RowCount(), 10u);
+}
+
+// The rows are made when the page opens: a list of another length after a claim fills the
+// rows it has entries for and leaves the others as they were.
+TEST_F(AchievementUITest, ARefreshWithAnotherNumberOfAchievementsFillsOnlyTheRowsItHas) {
+  const auto achievement = [](int id, bool taken) {
+    return nlohmann::json{{"id", id},
+                          {"titleImage", "ach_title_spin"},
+                          {"name", "^ach_spin_100"},
+                          {"icon", "ach_spin"},
+                          {"needItem", {{"id", 101}, {"amount", 100}, {"currentAmount", 100}}},
+                          {"exchangedItems", {{{"id", 1}, {"icon", "item_coin"}, {"amount", 5}}}},
+                          {"isCompleted", true},
+                          {"isTakeOut", taken}};
+  };
+  for (const int count : {1, 8}) {
+    SCOPED_TRACE(count);
+    GiveEnergy();
+    Spin(100);
+    // The model keeps a list until a counted item changes: the case starts from the server's.
+    bool read = false;
+    game::GameCore::Event()->Subscribe(game::EventType::OnReceiveAchievements,
+                                       game::EventModule::EventHandle::FromFunction(
+                                           [&read](const game::EventArgs&) { read = true; }),
+                                       true);
+    game::GameCore::GameData()->RequestAchievement(true);
+    ASSERT_TRUE(RunUntil([&] { return read; }));
+    OpenThroughEntrance();
+    const std::string second = RowState(1);
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < count; ++i)
+      list.push_back(achievement(i + 1, i == 0));
+    Fault({{"route", "/api/v1/player/achievements"}, {"body", "text"}, {"bodyText", list.dump()}});
+    Row(kSpin100).CollectBtn->onClick.Invoke();
+    ConfirmAlert();
+    ASSERT_TRUE(RunUntil([&] { return !Page()->IsClaiming() && !Loading(); }));
+    Settle();
+    EXPECT_EQ(Page()->Achievements().size(), 6u);
+    EXPECT_EQ(Page()->RowCount(), 16u);
+    EXPECT_EQ(RowState(kSpin100), "claimed");
+    EXPECT_EQ(RowState(1), count == 1 ? second : "reward 5 collect");
+    input.Back();
+    Settle();
+    me = server.SignUpAnonymous();  // a fresh player for the next case
+    game::GameCore::Network()->SetTokenProvider([token = me.idToken] { return token; });
+    Await([](std::function<void()> done) {
+      game::GameCore::Network()->RequestCreateNewPlayerData(
+          [done](std::optional<game::PlayerSchema>, game::NetworkErrorMessage) { done(); });
+    });
+  }
+}
+
 // However the page closes, the slot page gets its bar back where it was.
 TEST_F(AchievementUITest, EveryWayOfClosingGivesTheTopBarBackToTheSlotPage) {
   engine::GameObject& bar = top->GetGameObject();
