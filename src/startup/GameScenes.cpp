@@ -110,6 +110,13 @@ void GameScenes::BuildInit(engine::Scene& scene, const Options& options) {
   scene.CreateGameObject("KeyCodeManager").AddComponent<KeyCodeManager>(true);
   // The developer server chooser, shown only in developer builds, above everything.
   engine::Instantiate(PageTemplates::Get("Scenes/DevEnvUI"), canvas);
+  // The store starts with the game, so its catalogue is in by the play scene; purchases of
+  // earlier runs wait there until the player can be credited.
+  engine::GameObject& sheetCanvas = CreateCanvas(scene, "StoreSheetCanvas", kStoreSheetOrder);
+  engine::GameObject& sheet =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/PurchaseSheet"), sheetCanvas);
+  auto& store = scene.CreateGameObject("IAPManager").AddComponent<IAPManager>();
+  store._purchaseSheet = sheet.GetComponent<PurchaseSheetPanel>();
   if (options.beforeGameCore)
     options.beforeGameCore(scene);
   scene.CreateGameObject("GameCore").AddComponent<GameCore>();
@@ -162,11 +169,6 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   balances.AddComponent<CoinManager>();
   balances.AddComponent<EnergyManager>();
   balances.AddComponent<ShieldManager>();
-  engine::GameObject& sheetCanvas = CreateCanvas(scene, "StoreSheetCanvas", kStoreSheetOrder);
-  engine::GameObject& sheet =
-      engine::Instantiate(PageTemplates::Get("UI/Parts/PurchaseSheet"), sheetCanvas);
-  auto& store = scene.CreateGameObject("IAPManager").AddComponent<IAPManager>();
-  store._purchaseSheet = sheet.GetComponent<PurchaseSheetPanel>();
   scene.CreateGameObject("GameManager").AddComponent<GameManager>();
 }
 

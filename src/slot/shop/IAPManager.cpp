@@ -22,6 +22,7 @@
 #include "src/network/StarterOffer.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/startup/FirebaseManager.h"
+#include "src/startup/GameManager.h"
 #include "src/tutorial/TutorialManager.h"
 
 namespace game {
@@ -260,11 +261,16 @@ void IAPManager::DeliverLater(const services::StorePurchase& purchase) {
   }
 }
 
-// The server needs the player's record and token, which the tutorial's new player has not yet.
+// In the play scene only: the server needs the player's record and token (which the
+// tutorial's new player has not yet), and the balances it sends back must not be overwritten
+// by the sign-in's older read of the player.
 bool IAPManager::CanAcknowledge() const {
   const NetworkModule* network = Network();
   const auto& uid = PlayerDataController::FirebaseUID();
-  return network != nullptr && !network->TokenID().empty() && uid && !uid->empty() &&
+  const GameManager* game = GameManager::Instance();
+  // Tests that bring their own modules stand for the play scene.
+  const bool playing = m_network != nullptr || (game != nullptr && game->InGame);
+  return playing && network != nullptr && !network->TokenID().empty() && uid && !uid->empty() &&
          !TutorialManager::IsInTutorial();
 }
 
