@@ -44,7 +44,8 @@ void ServiceFactory::Install(const settings::Settings& settings,
   real.notifications = center;
   real.shortLinks = std::make_shared<ShortLinkClient>(config, main, worker);
   real.store = std::make_shared<AppStoreClient>(config, dataDir, main, worker);
-  real.urlOpener = std::make_shared<DesktopUrlOpener>();
+  real.urlOpener =
+      std::make_shared<DesktopUrlOpener>(settings.GetString("app.urlOpener", "xdg-open"));
   real.clipboard = std::make_shared<DesktopClipboard>();
   HostedServices::SetCurrent(std::move(real));
   g_reminderHook = engine.AddPhaseHook(engine::FramePhase::Pump, [center] { center->Update(); });

@@ -9,6 +9,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/WaitAwaiter.h"
+#include "platform/services/HostedServices.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "src/framework/AudioModule.h"
@@ -264,7 +266,9 @@ bool LoginMenuController::CheckAppVersion() {
   data.ComfirmAction = [] {
     Funnel("05_[a]_Update_Go_Store");
     const std::string url = settings::Settings::Current().GetString("app.storeUrl");
-    engine::Log::Info("store page: " + url);
+    services::UrlOpener* opener = services::HostedServices::Current().urlOpener.get();
+    if (opener == nullptr || !opener->Open(url))
+      engine::Log::Warning("the store page " + url + " could not be opened");
   };
   data.CancelAction = [self] {
     Funnel("05_[b]_Update_Cancel");

@@ -366,6 +366,29 @@ TEST_F(PlayDevServerTest, TheVersionGateComparesDottedPartsAndItsNoGoesBackToThe
   KeepScreenshot(outdated, "home_version_dialog_en");
 }
 
+// "Yes" hands the store page to the device's opener: a program started with the address as its
+// only argument, here one that writes it down.
+TEST_F(PlayDevServerTest, TheVersionGatesYesOpensTheStorePage) {
+  SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.10"}});
+  const fs::path opener = work / "opener";
+  const fs::path opened = work / "opened.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#:$1\" >> \"" << opened.string() << "\"\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  Run run = Start(
+      "wait-object OptionsPopup/Box/YesButton\n"
+      "tap OptionsPopup/Box/YesButton\n"
+      "wait-delivered\n",
+      "en_US.UTF-8", {{"app", {{"version", "1.9"}, {"urlOpener", opener.string()}}}});
+  ASSERT_EQ(run.status, 0) << run.log;
+  for (int wait = 0; wait < 100 && !fs::exists(opened); ++wait)
+    ::usleep(50 * 1000);  // the opener runs on its own
+  EXPECT_EQ(ReadText(opened), "1:https://store.example/apps/details?id=vellum.cask.app\n");
+  const auto events = TakeEvents();
+  EXPECT_NE(
+      std::find(events.begin(), events.end(), "open_game login_step_B=05_[a]_Update_Go_Store"),
+      events.end());
+}
+
 TEST_F(PlayDevServerTest, ANewerDottedVersionPassesTheGate) {
   SetRemoteConfig({{"login_menu_type", "B"}, {"min_version", "1.9"}});
   Run current = Start(kPlayToGame, "en_US.UTF-8", {{"app", {{"version", "1.10"}}}});
