@@ -113,14 +113,14 @@ void IAPOptionsPopup::ListenToBuyButton() {
   m_buyListener = buy->onClick.Add(this, [this] { OnBuyButtonPressed(); });
 }
 
-// One answer per opening: a second tap while the store asks is not a new one.
+// One answer per opening: a second tap while the store asks is not a new one. The buy button
+// plays the click itself, so the same tap does not sound twice.
 void IAPOptionsPopup::OnBuyButtonPressed() {
   const IAPProduct* product = m_product.Get();
   if (m_buyRaised || product == nullptr || product->ProductId().empty())
     return;
   m_buyRaised = true;
   Raise(_buyButtonEvent);
-  PlayClick();
 }
 
 void IAPOptionsPopup::OnNoButtonPressed() {
