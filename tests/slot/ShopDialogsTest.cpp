@@ -197,7 +197,7 @@ TEST_F(StarterDialogTest, TheOfferDialogShowsTheOfferWithItsCountdown) {
   EXPECT_EQ(page->m_product->ProductId(), "coin.2");
 }
 
-TEST_F(StarterDialogTest, ABoughtOfferClosesTheDialogAndTheMapIsShownAnewAfterTheLastDialog) {
+TEST_F(StarterDialogTest, ABoughtOfferClosesTheDialogAtTheStoresCompletion) {
   game::ShopPackagePopup* page = OpenStarter(13);
   ASSERT_NE(page, nullptr);
   input.Tap(page->m_product->m_IAPBtn->GetGameObject());
@@ -206,9 +206,7 @@ TEST_F(StarterDialogTest, ABoughtOfferClosesTheDialogAndTheMapIsShownAnewAfterTh
   store->AnswerSheet(true);
   runtime.Step(1000);
   EXPECT_FALSE(IsOpen(UIPageType::ShopPackagePopup));
-  Module().CloseAllUIs();
-  runtime.Step(1000);
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "Resume 2"), calls.end());
+  EXPECT_TRUE(calls.empty()) << "the map waits for the server's acknowledgement";
 }
 
 TEST_F(StarterDialogTest, TheMapsOfferButtonFollowsTheOfferAndOpensItsDialog) {

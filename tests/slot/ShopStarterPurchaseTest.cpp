@@ -12,6 +12,7 @@
 #include "src/framework/ui/UIModule.h"
 #include "src/network/NetworkModule.h"
 #include "src/slot/shop/PackageGroup.h"
+#include "src/slot/shop/ShopPackagePopup.h"
 #include "tests/slot/ShopFixture.h"
 
 namespace shop {
@@ -107,6 +108,29 @@ TEST_F(ShopStarterPurchaseTest, ABoughtStarterOfferLeavesTheShopOnceTheServerHas
   auto* group = object.GetComponent<game::PackageGroup>();
   group->RefreshData();
   EXPECT_FALSE(group->m_package->GetGameObject().ActiveSelf()) << "nor is it on the map";
+}
+
+// Bought in the offer dialog: the dialog steps aside at the store's completion, and the map is
+// shown anew only once the success alert, the last dialog, has closed, by then counted.
+TEST_F(ShopStarterPurchaseTest, TheOfferDialogHasTheMapShownAnewAfterTheLastDialog) {
+  Start();
+  game::GameCore::UI()->OpenUI(
+      game::UIPageType::ShopPackagePopup,
+      game::DataTableModule::Active()->GetDataTable<game::IAP_product>()->GetDataRow(13), true,
+      game::UIPauseMode::Hide);
+  Settle();
+  auto* dialog = dynamic_cast<game::ShopPackagePopup*>(
+      game::GameCore::UI()->GetUI(game::UIPageType::ShopPackagePopup));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(input.Tap(dialog->m_product->GetGameObject()));
+  Settle();
+  calls.clear();
+  wire->Reply(LastAcknowledgement(), 200, Credited("starter"));
+  Settle();
+  EXPECT_EQ(game::PlayerDataController::StartKitPurchaseCount(), 1);
+  EXPECT_TRUE(calls.empty()) << "the success alert is still open";
+  PressAlert();
+  EXPECT_EQ(calls, std::vector<std::string>{"Resume 2"});
 }
 
 TEST_F(ShopStarterPurchaseTest, AFailedAcknowledgementLeavesTheOfferOnSale) {

@@ -15,6 +15,7 @@
 #include "src/framework/IAP_product.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/PageDeclaration.h"
+#include "src/framework/ui/UIModule.h"
 #include "src/slot/TabPage.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/shop/IAPProduct.h"
@@ -32,6 +33,11 @@ const IAP_product* ProductRowOf(const std::any& data) {
   return nullptr;
 }
 
+void ResumeMap(TabPageController* tabs) {
+  if (TabPage* map = tabs ? tabs->GetSpecificTabPage(ShopPackagePopup::kMapTab) : nullptr)
+    map->Resume();
+}
+
 // Once the last dialog has closed, the map shows its offer button anew (or no more).
 void RefreshMapAfterDialogs() {
   EventModule* events = GameCore::Event();
@@ -39,18 +45,16 @@ void RefreshMapAfterDialogs() {
   TabPageController* tabs = ui ? ui->TabPage() : nullptr;
   if (events == nullptr || tabs == nullptr)
     return;
+  const UIModule* module = GameCore::UI();
+  if (module == nullptr || module->OpenUICount() == 0) {
+    ResumeMap(tabs);
+    return;
+  }
   engine::Ref<TabPageController> owner(tabs);
-  events->Subscribe(
-      EventType::ClosedAllPopups,
-      EventModule::EventHandle::FromFunction(
-          *tabs,
-          [owner](const EventArgs&) {
-            TabPageController* alive = owner.Get();
-            if (TabPage* map =
-                    alive ? alive->GetSpecificTabPage(ShopPackagePopup::kMapTab) : nullptr)
-              map->Resume();
-          }),
-      true);
+  events->Subscribe(EventType::ClosedAllPopups,
+                    EventModule::EventHandle::FromFunction(
+                        *tabs, [owner](const EventArgs&) { ResumeMap(owner.Get()); }),
+                    true);
 }
 
 }  // namespace
@@ -73,9 +77,11 @@ void ShopPackagePopup::Setup(const IAP_product& row) {
   const auto contents = ShopPacks::OfferContents(row);
   if (IAPProduct* product = m_product.Get()) {
     if (contents) {
+      // The map shows the offer anew once the purchase is acknowledged (and so counted) and
+      // the last dialog, the success alert, has closed; this dialog is gone by then.
       product->SetupIAPProducts(
           row.IAPProductKey(), contents->icons, contents->amounts, [this] { OnPurchasedSuccess(); },
-          nullptr, nullptr, contents->successText, true);
+          nullptr, RefreshMapAfterDialogs, contents->successText, true);
     } else {
       product->ResetProduct();  // nothing known to sell
     }
@@ -87,10 +93,9 @@ void ShopPackagePopup::Setup(const IAP_product& row) {
   OnUpdate();
 }
 
-// The starter purchase is counted once the server has acknowledged it, by the shop; the
-// dialog only steps aside and has the map refreshed after it.
+// The starter purchase is counted once the server has acknowledged it, by the store manager; the
+// dialog steps aside at the store's completion.
 void ShopPackagePopup::OnPurchasedSuccess() {
-  RefreshMapAfterDialogs();
   CloseUI();
 }
 
