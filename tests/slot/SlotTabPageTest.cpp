@@ -112,6 +112,20 @@ TEST_F(SlotTabPageTest, TimeOffThePageIsCaughtUpOnTheNextVisit) {
   EXPECT_EQ(CountdownText(), "+5 spins in 59:58");  // two hours and two seconds since
 }
 
+TEST_F(SlotTabPageTest, InTheTutorialThePageCountsNoRecoveryAndHidesItsHints) {
+  StartMainScreen();
+  tutorial->InTutorial = true;
+  game::PlayerDataController::SetEnergyCount(30);
+  game::PlayerDataController::SetLastEnergyTime(ServerNowMs() - 5 * kHourMs);
+  bar->TriggerSpecificButton(3);
+  runtime.Step(1000);
+  EXPECT_EQ(Energy(), 30);
+  EXPECT_FALSE(RecoveryShown());
+  EXPECT_FALSE(page->IsCountingDown());
+  EXPECT_FALSE(page->_holdForSpinText->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(page->_achievementEntrance->GetGameObject().ActiveSelf());
+}
+
 TEST_F(SlotTabPageTest, TheCountdownTextPutsTheTimeFirstInJapanese) {
   struct Case {
     engine::SystemLanguage language;
