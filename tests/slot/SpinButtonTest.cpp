@@ -128,19 +128,21 @@ TEST_F(SpinButtonTest, NoSecondSpinStartsWhileOneRuns) {
   ScriptedSpins spins(*slot, *button, kSpinMs);
   for (int offset = 0; offset < 3; ++offset) {  // a tap takes three frames: cover each phase
     SCOPED_TRACE(offset);
+    const int before = spins.started;
     ASSERT_TRUE(input.Tap(kSpinButton));
     runtime.StepFrames(offset);
     int taps = 0;
-    while (slot->IsSpining) {
+    // Until this spin rests: a tap on the frame of its rest may start the next one.
+    while (slot->IsSpining && spins.started == before + 1) {
       ASSERT_TRUE(input.Tap(kSpinButton));
       ++taps;
     }
     EXPECT_GT(taps, 50);
-    ASSERT_TRUE(RunUntilRest());  // a tap on the frame of the rest may start the next one
+    ASSERT_TRUE(RunUntilRest());
   }
   EXPECT_EQ(spins.startedWhileSpinning, 0);
 
-  const int before = spins.started;
+  const int beforeHold = spins.started;
   ASSERT_TRUE(input.Tap(kSpinButton));
   runtime.Step(200);
   ASSERT_TRUE(input.Press(kSpinButton));  // held from within the spin to well past its end
@@ -149,7 +151,7 @@ TEST_F(SpinButtonTest, NoSecondSpinStartsWhileOneRuns) {
   EXPECT_FALSE(button->IsAuto);
   input.Release();
   runtime.Step(500);
-  EXPECT_EQ(spins.started, before + 1);
+  EXPECT_EQ(spins.started, beforeHold + 1);
   EXPECT_EQ(spins.startedWhileSpinning, 0);
   EXPECT_EQ(game::PlayerDataController::EnergyCount(), energyAtStart - spins.started);
 }
