@@ -71,5 +71,32 @@ TEST_F(LabelFitTest, TheTopBarsCountersFitTheirLargestAmounts) {
   ExpectFits(*top->_userNameText, "Wwwwwwwwwwww");
 }
 
+TEST_F(LabelFitTest, ThePurchaseSheetsLabelsFitInBothLanguages) {
+  StartMainScreen();
+  engine::GameObject& sheet =
+      engine::Instantiate(game::PageTemplates::Get("UI/Parts/PurchaseSheet"), *root);
+  sheet.SetActive(true);
+  runtime.StepFrames(1);
+  const auto texts = ReadLanguageFile();
+  const std::pair<const char*, const char*> labels[] = {
+      {"Sheet/StoreName", "^store_sheet_store"},
+      {"Sheet/Title", "^store_sheet_title"},
+      {"Sheet/Note", "^store_sheet_note"},
+      {"Sheet/BuyButton/Label", "^store_sheet_buy"},
+      {"Sheet/CancelButton/Label", "^store_sheet_cancel"}};
+  for (const auto& [path, key] : labels) {
+    ASSERT_TRUE(texts.count(key)) << key;
+    engine::GameObject* object = sheet.FindChild(path);
+    ASSERT_NE(object, nullptr) << path;
+    auto* label = object->GetComponent<ui::TextLabel>();
+    ExpectFits(*label, texts.at(key).first);
+    ExpectFits(*label, texts.at(key).second);
+  }
+  for (const char* price : {"$0.99", "¥12,000", "€109.99"})
+    ExpectFits(*sheet.FindChild("Sheet/Price")->GetComponent<ui::TextLabel>(), price);
+  ExpectFits(*sheet.FindChild("Sheet/ProductName")->GetComponent<ui::TextLabel>(),
+             "vellum.cask.app.activity.scratch.2");
+}
+
 }  // namespace
 }  // namespace mainscreen
