@@ -105,10 +105,15 @@ engine::Task<bool> UIModule::InnerOpenUI(UIModule* self, engine::Owner module, U
 
   if (target == nullptr) {
     std::shared_ptr<PendingLoad> pending = self->StartTemplateLoad(page);
+    const uint64_t closesBefore = self->m_closesAsked[page];
     auto loaded = [pending] { return pending->hasLoaded; };
     co_await engine::WaitUntil(loaded);
     if (!module.IsAlive())
       co_return false;
+    if (self->m_closesAsked[page] != closesBefore) {
+      engine::Log::Info("UIModule: " + Describe(page) + " was closed before it first opened");
+      co_return false;
+    }
     self->DropDeadPages();
     // Another opening of this type may have put the page up during the wait.
     target = self->TakeOffStack(page);
@@ -187,6 +192,8 @@ void UIModule::ShowPage(UIPageBase& page, std::any data, bool showBackPanel,
 // ---- closing ----
 
 void UIModule::CloseUI(UIPageType page, UICloseMode mode) {
+  if (page != UIPageType::NotSet)
+    ++m_closesAsked[page];
   InnerCloseUI(page, mode, false);
 }
 

@@ -91,6 +91,9 @@ class UIModule {
   engine::Ref<UIComponent> m_uiComponent;
   std::shared_ptr<const LoadAssetCallbacks> m_loadedCallbacks;
   std::map<UIPageType, std::shared_ptr<PendingLoad>> m_loading;
+  // Closings asked for by type: an opening still waiting for its first load when one comes
+  // shows nothing.
+  std::map<UIPageType, uint64_t> m_closesAsked;
   engine::Lifetime m_lifetime;
 
   static std::map<UIPageType, engine::Ref<UIPageBase>> s_uiDictionary;

@@ -244,6 +244,22 @@ TEST_F(UIModuleTest, TwoFirstOpeningsOfOneTypeShareOneLoadAndOnePage) {
   EXPECT_EQ(pages, 1);
 }
 
+// A page closed while its first opening still loads (the loading overlay closed at once) must
+// not come up afterwards and stay; an opening asked for after the close still opens.
+TEST_F(UIModuleTest, AClosingWhileTheFirstLoadRunsCancelsThatOpeningOnly) {
+  RegisterPage({A});
+  RegisterPage({B});
+  Module().OpenUI(A, {}, true, UIPauseMode::Hide);
+  Module().CloseUI(A, UICloseMode::Hide);
+  Module().OpenUI(B, {}, true, UIPauseMode::Hide);
+  Module().CloseUI(B, UICloseMode::Hide);
+  Module().OpenUI(B, {}, true, UIPauseMode::Hide);
+  runtime.StepFrames(3);
+  EXPECT_EQ(Module().OpenUITypes(), std::vector<Type>{B});
+  Open(A);
+  EXPECT_EQ(Module().OpenUITypes(), (std::vector<Type>{B, A}));
+}
+
 TEST_F(UIModuleTest, AMissingTemplateOpensNothingAndPausesNothing) {
   RegisterPage({A});
   Open(A);
