@@ -7,6 +7,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TemplateBindings.h"
 #include "platform/ui/TextLabel.h"
+#include "src/city/CityButton.h"
+#include "src/city/CityDragHandler.h"
+#include "src/city/DragHandler.h"
+#include "src/city/MapInteractHandler.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
@@ -81,6 +85,10 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   NavTabButton::DeclareTemplateKind(registry);
   TabButtonGroup::DeclareTemplateKind(registry);
   SwipeHandler::DeclareTemplateKind(registry);
+  DragHandler::DeclareTemplateKind(registry);  // before the kinds that inherit it
+  CityDragHandler::DeclareTemplateKind(registry);
+  MapInteractHandler::DeclareTemplateKind(registry);
+  CityButton::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   SlotReels::DeclareTemplateKind(registry);
