@@ -238,5 +238,53 @@ TEST_F(OwnCityTest, TooFewCoinsOpenTheDialogAndAnExactBalanceBuilds) {
   EXPECT_EQ(Coins(), 0);
 }
 
+// A new run draws the current city from the server's lands as the last run left them, and a
+// past city shows every house complete with its stored house type.
+TEST_F(OwnCityTest, ARestartShowsTheCityAsItWasLeftAndPastCitiesComplete) {
+  PlayerDataController::SetCoinCount(0);
+  Start({LandData(0, true, 1, 4), LandData(2, false, 3, 2), LandData(4, true, 5, 1)});
+  EXPECT_TRUE(LandOf(0).IsFinished);
+  EXPECT_EQ(LandOf(2).NowLevel, 2);
+  EXPECT_TRUE(LandOf(2).BuildingImage->GetGameObject().ActiveSelf()) << "the scaffold of level 2";
+  EXPECT_EQ(LandOf(2).BuildingImage->GetSprite()->name, "scaffold_2");
+  EXPECT_EQ(LandOf(4).HouseImage->GetSprite()->name, "house_5_damaged");
+  EXPECT_TRUE(LandOf(4).FixButton->GetGameObject().ActiveSelf());
+  EXPECT_EQ(LandOf(4).InteractCost->GetText(), "60,000") << "half of the step from level 1";
+  const auto prices = *PlayerDataController::HousePriceList();
+  EXPECT_EQ(
+      prices,
+      (game::PlayerDataController::PriceMap{
+          {1, kPrices[1][0]}, {2, kPrices[2][2]}, {3, kPrices[3][0]}, {4, kPrices[4][1] / 2}}));
+  EXPECT_EQ(buildList->Row(0)->ActionLabel()->GetText(), "^text_completed");
+  EXPECT_EQ(buildList->Row(2)->ActionLabel()->GetText(), "^text_upgrade");
+  EXPECT_EQ(buildList->Row(3)->ActionLabel()->GetText(), "^text_build");
+  EXPECT_EQ(buildList->Row(4)->ActionLabel()->GetText(), "^text_fix");
+  EXPECT_FALSE(city->_buildHintObj->ActiveSelf()) << "nothing affordable";
+
+  // The same view as a past city once the player has moved on: opening it leaves the
+  // current city's price list alone.
+  PlayerDataController::SetNowLevel(2);
+  PlayerDataController::SetLandHouseType("0", "1", 2);
+  game::MyCityController& past = *city;
+  past.Initialize("0");
+  EXPECT_EQ(*PlayerDataController::HousePriceList(), prices);
+  EXPECT_EQ(LandOf(1).HouseImage->GetSprite()->name, "house_2");
+  EXPECT_EQ(LandOf(3).HouseImage->GetSprite()->name, "house_4") << "the table's house type";
+}
+
+// The server's city level decides the announcement: the last city says every city is done.
+TEST_F(OwnCityTest, TheLastCitysCompletionSaysEveryCityIsDone) {
+  game::GameUtility::SetSystemParams({{1, 1}, {3, 1}, {4, 1}});  // one city
+  PlayerDataController::SetCoinCount(kPrices[4][3]);
+  Start({LandData(0, true, 1, 4), LandData(1, true, 2, 4), LandData(2, true, 3, 4),
+         LandData(3, true, 4, 4), LandData(4, false, 5, 3)});
+  TapStep(4);
+  fake->Reply(0, 200, PlayerReply(0, 20, 2, {}));
+  runtime.Step(2500);
+  ASSERT_TRUE(IsOpen(UIPageType::AlertPopup));
+  EXPECT_EQ(Alert()->_explanationText->GetText(), "^text_completed_city");
+  EXPECT_TRUE(PlayerDataController::IsFinishAllCity());
+}
+
 }  // namespace
 }  // namespace owncity
