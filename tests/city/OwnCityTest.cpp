@@ -20,7 +20,24 @@ std::string BuildBody(int land, int level, int buildingId = -1) {
   return body + "}";
 }
 
-class OwnCityTest : public OwnCityFixture {};
+class OwnCityTest : public OwnCityFixture {
+ protected:
+  // The "build_action" events so far, as "city building level".
+  static std::vector<std::string> BuildActions() {
+    std::vector<std::string> out;
+    for (const auto& event : game::FirebaseManager::RecordedEvents()) {
+      if (event.name != "build_action")
+        continue;
+      std::string line;
+      for (const auto& [name, value] : event.parameters) {
+        if (name == "CityLevel" || name == "BuildingID" || name == "HouseLevel")
+          line += (line.empty() ? "" : " ") + value;
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+};
 
 // Every house of the first city from empty land to level 4, tap by tap: each step sends what
 // the server checks, spends the table's price at once and ends on the server's balances; the
@@ -89,6 +106,10 @@ TEST_F(OwnCityTest, EveryHouseBuiltToLevelFourThroughTapsEndsOnTheServersBalance
   EXPECT_FALSE(city->_buildListButton->GetGameObject().ActiveSelf());
   EXPECT_EQ(PlayerDataController::NowLevel(), 2);
   EXPECT_EQ(fake->Count(), 20u);
+  const std::vector<std::string> actions = BuildActions();
+  ASSERT_EQ(actions.size(), 20u);
+  EXPECT_EQ(actions[2], "1 1 3");
+  EXPECT_EQ(actions[19], "1 5 4");
 }
 
 // Two steps in flight: the server finished the second first. The older reply, applied last,
@@ -208,6 +229,7 @@ TEST_F(OwnCityTest, TapsDuringAShowPayTheLandsCurrentStep) {
   EXPECT_EQ(LandOf(1).NowLevel, 4);
   EXPECT_EQ(Stars(), 13);
   runtime.Step(2500);
+  EXPECT_EQ(BuildActions(), std::vector<std::string>{"1 1 4"}) << "repairs send no build_action";
   EXPECT_TRUE(top->GetGameObject().ActiveSelf());
   EXPECT_EQ(buildList->Row(1)->ActionLabel()->GetText(), "^text_completed");
   EXPECT_FALSE(buildList->Row(1)->ActionButton->interactable);
