@@ -303,6 +303,23 @@ void PlayerDataController::SetLandHouseType(std::string_view cityName, std::stri
   Store().SetInt(LandKey(cityName, landIndex), houseType);
 }
 
+void PlayerDataController::ClearLandHouseTypes() {
+  constexpr int32_t kFirstCityLands = 5;
+  for (int32_t land = 0; land < kFirstCityLands; ++land)
+    Store().DeleteKey(LandKey("0", std::to_string(land)));
+  const DataTableModule* tables = DataTableModule::Active();
+  const auto* table = tables ? tables->GetDataTable<City_building>() : nullptr;
+  if (table == nullptr)
+    return;
+  std::map<int32_t, int32_t> landsByCity;
+  for (const auto& row : table->GetAllRows())
+    ++landsByCity[row->CityId()];
+  for (const auto& [cityLevel, lands] : landsByCity) {
+    for (int32_t land = 0; land < lands; ++land)
+      Store().DeleteKey(LandKey(std::to_string(cityLevel - 1), std::to_string(land)));
+  }
+}
+
 void PlayerDataController::ResetSavedDataOnReLogin() {
   SetLastSeenReportTime(0);
   SetStartKitPurchaseCount(0);

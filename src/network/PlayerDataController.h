@@ -111,6 +111,10 @@ class PlayerDataController {
   static int32_t GetLandHouseType(std::string_view cityName, std::string_view landIndex);
   static void SetLandHouseType(std::string_view cityName, std::string_view landIndex,
                                int32_t houseType);
+  // Forgets the stored house type of every land of every city of the table (and of the
+  // first city's five lands without a table): the keys are not the account's, so a new
+  // account must not start from an earlier one's houses.
+  static void ClearLandHouseTypes();
   static void ResetSavedDataOnReLogin();
 
   // --- Imports of a server record ----------------------------------------------------------

@@ -128,8 +128,11 @@ void GetAccountDataTask::PrepareNewPlayer() {
   LogLoginStep("09_[a]_Setting_Up_Tutorial");
   if (PlayerDataController::TutorialProgress() == kTutorialCompleted)
     PlayerDataController::SetTutorialProgress(0);
-  if (PlayerDataController::TutorialProgress() == 0)
+  if (PlayerDataController::TutorialProgress() == 0) {
     PlayerDataController::SetIsFirstEnter("True");
+    // A house stored by an earlier account would start the tutorial's land built.
+    PlayerDataController::ClearLandHouseTypes();
+  }
 }
 
 void GetAccountDataTask::FailSignIn(NetworkErrorMessage message, long httpStatus) {

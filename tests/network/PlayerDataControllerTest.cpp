@@ -456,6 +456,22 @@ INSTANTIATE_TEST_SUITE_P(
                                1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProfileImportTest, ClearingHouseTypesForgetsEveryLandOfEveryCityAndNothingElse) {
+  for (const char* city : {"0", "1"})
+    for (const char* land : {"0", "3", "5"})
+      PDC::SetLandHouseType(city, land, 4);
+  PDC::SetLandHouseType("2", "0", 4);  // no such city in the table
+  PDC::SetName("Kept");
+  PDC::ClearLandHouseTypes();
+  EXPECT_EQ(PDC::GetLandHouseType("0", "0"), 0);
+  EXPECT_EQ(PDC::GetLandHouseType("0", "3"), 0);
+  EXPECT_EQ(PDC::GetLandHouseType("0", "5"), 0) << "city 1 has six rows";
+  EXPECT_EQ(PDC::GetLandHouseType("1", "3"), 0);
+  EXPECT_EQ(PDC::GetLandHouseType("1", "5"), 4) << "city 2 has five lands";
+  EXPECT_EQ(PDC::GetLandHouseType("2", "0"), 4);
+  EXPECT_EQ(PDC::Name(), "Kept");
+}
+
 TEST_F(ProfileImportTest, ASpinTakesTheEnergyTimeAsWholeSeconds) {
   PlayerSchema spun = Record(1, {});
   spun.energyTime = 1767225601999;
