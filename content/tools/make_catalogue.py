@@ -15,6 +15,9 @@ for path in sorted((root / "tables").glob("*.csv")):
 entries["LangFile"] = {"type": "text", "file": "lang/LangFile", "labels": ["Text"]}
 for path in sorted((root / "sprites").glob("*.json")):
     entries[path.stem] = {"type": "sprite", "file": f"sprites/{path.name}", "labels": ["Sprites"]}
+for path in sorted((root / "templates" / "Catalogue").glob("*.json")):
+    entries[path.stem] = {"type": "template", "file": f"templates/Catalogue/{path.name}",
+                          "labels": ["Templates"]}
 index = {"version": "shipped", "entries": entries}
 (root / "catalogue.json").write_text(json.dumps(index, indent=1, ensure_ascii=False) + "\n")
 print(f"{len(entries)} entries")

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
@@ -158,6 +159,13 @@ void GameScenes::BuildGame(engine::Scene& scene) {
     if (auto* map = static_cast<MapTabPage*>(tabs->_tabPages[TabPageController::kMapTab].Get())) {
       if (engine::GameObject* offer = Node(root, "Tabs/MapPage/PackageGroup"))
         map->_packageGroup = offer->GetComponent<PackageGroup>();
+      if (engine::GameObject* mapObject = Node(root, "Tabs/MapPage/Map")) {
+        map->_mapObj = mapObject;
+        if (engine::GameObject* content = mapObject->FindChild("Range/Content"))
+          map->_mapInteractHandler = content->GetComponent<MapInteractHandler>();
+        if (engine::GameObject* back = mapObject->FindChild("GoBackNowCity"))
+          map->m_goBackNowCity = back->GetComponent<ui::Button>();
+      }
     }
     tabs->_defaultTabPageIndex = TabPageController::kMapTab;
     tabs->CurrentTabPageIndex = TabPageController::kMapTab;

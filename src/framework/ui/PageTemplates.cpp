@@ -1,5 +1,6 @@
 #include "src/framework/ui/PageTemplates.h"
 
+#include <map>
 #include <memory>
 
 #include "platform/assets/BuiltinResources.h"
@@ -53,6 +54,23 @@ engine::Prefab PageTemplates::Get(const std::string& name) {
     return *prefab;
   engine::Log::Error("no template \"" + name + "\"");
   return {};
+}
+
+std::optional<engine::Prefab> PageTemplates::FromText(const std::string& name, std::string text) {
+  // Prefabs already made keep pointing into their tree, so a tree is never replaced: a text
+  // read before answers from its tree, a new text of the same name gets a name of its own.
+  static std::map<std::string, std::string> readNames;  // name + text -> name read under
+  Library();                                            // the templates it may nest
+  ui::TemplateLibrary& library = *LoadedLibrary();
+  const std::string key = name + '\n' + text;
+  if (auto known = readNames.find(key); known != readNames.end())
+    return library.GetPrefab(known->second);
+  std::string readName = name + "#" + std::to_string(readNames.size());
+  library.AddSource(readName, "catalogue:" + name, std::move(text));
+  for (const ui::TemplateError& error : library.LinkPending())
+    engine::Log::Error("template left out: " + error.ToString());
+  readNames.emplace(key, readName);
+  return library.GetPrefab(readName);
 }
 
 engine::Prefab PageTemplates::LoadingUI() {

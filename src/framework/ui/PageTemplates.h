@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/Prefab.h"
@@ -41,6 +42,9 @@ class PageTemplates {
   static const ui::TemplateLibrary& Library();
   // A template by name ("UI/AlertPopup"); an empty prefab, logged, when it is missing.
   static engine::Prefab Get(const std::string& name);
+  // A template whose text came from the asset catalogue, read under `name` beside the
+  // others (it may nest them); nothing, logged, when it has a fault.
+  static std::optional<engine::Prefab> FromText(const std::string& name, std::string text);
 };
 
 }  // namespace game
