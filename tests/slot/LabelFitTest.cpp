@@ -62,6 +62,28 @@ TEST_F(LabelFitTest, TabLabelsFitTheirButtonsInBothLanguages) {
   }
 }
 
+// Every city button of the catalogue with its name, and the map's own button.
+TEST_F(LabelFitTest, TheWorldMapsLabelsFitInBothLanguages) {
+  BuildGameScene();
+  const auto texts = ReadLanguageFile();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    engine::GameObject& button = engine::Instantiate(
+        game::PageTemplates::Get("Catalogue/" + std::to_string(i) + "_CityButton"), *root);
+    const std::string key = "^city_" + std::to_string(i + 1);
+    ASSERT_TRUE(texts.count(key)) << key;
+    auto* name = button.FindChild("Name/Label")->GetComponent<ui::TextLabel>();
+    ExpectFits(*name, texts.at(key).first);
+    ExpectFits(*name, texts.at(key).second);
+    ExpectFits(*button.FindChild("Number")->GetComponent<ui::TextLabel>(), std::to_string(i + 1));
+  }
+  engine::GameObject& map =
+      engine::Instantiate(game::PageTemplates::Get("UI/Parts/WorldMap"), *root);
+  auto* go = map.FindChild("GoBackNowCity/Label")->GetComponent<ui::TextLabel>();
+  ExpectFits(*go, texts.at("^text_go_city").first);
+  ExpectFits(*go, texts.at("^text_go_city").second);
+}
+
 TEST_F(LabelFitTest, TheTopBarsCountersFitTheirLargestAmounts) {
   StartMainScreen();
   ExpectFits(*top->_coinsText, game::Extension::InStandard(int64_t{999999999999}));
