@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -204,8 +206,8 @@ class SlotSpinFixture : public ::testing::Test {
  private:
   void UseCityTable() {
     namespace fs = std::filesystem;
-    contentRoot = fs::temp_directory_path() /
-                  ("slot-spin-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    contentRoot = fs::temp_directory_path() / ("slot-spin-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::create_directories(contentRoot / "tables");
     fs::copy_file(fs::path(QM_CONTENT_DIR) / "tables" / "city_table.csv",
                   contentRoot / "tables" / "city_table.csv", fs::copy_options::overwrite_existing);

@@ -53,7 +53,7 @@ class AssetCatalogueTest : public testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("qm-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("qm-assets-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     Write(root / "content/catalogue.json", R"({"version": "shipped", "entries": {
