@@ -1,5 +1,7 @@
 #include "src/framework/Ban_string.h"
 
+#include "platform/json/Utf8.h"
+
 namespace game {
 
 namespace {
@@ -42,24 +44,13 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // The code point starting at `at` and its length; length 0 for a malformed sequence.
 std::pair<char32_t, size_t> DecodeAt(std::string_view text, size_t at) {
+  const size_t length = json::Utf8::SequenceLength(text, at);
+  if (length == 0)
+    return {0, 0};
   const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = lead < 0x80           ? 1
-                  : (lead >> 5) == 0x6  ? 2
-                  : (lead >> 4) == 0xE  ? 3
-                  : (lead >> 3) == 0x1E ? 4
-                                        : 0;
-  if (length == 0 || at + length > text.size())
-    return {0, 0};
   char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80)
-      return {0, 0};
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return {0, 0};
+  for (size_t i = 1; i < length; ++i)
+    c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
   return {c, length};
 }
 

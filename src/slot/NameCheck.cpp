@@ -1,51 +1,26 @@
 #include "src/slot/NameCheck.h"
 
+#include "platform/json/Utf8.h"
 #include "src/framework/Ban_string.h"
 
 namespace game {
-
-namespace {
-
-// The code point at `at` and the bytes it takes; 0 bytes for a malformed sequence.
-std::pair<char32_t, size_t> Decode(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-  if (length == 0 || at + length > text.size())
-    return {0, 0};
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80)
-      return {0, 0};
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return {0, 0};
-  return {c, length};
-}
-
-}  // namespace
 
 int32_t NameCheck::WeightedLength(std::string_view utf8) {
   int32_t length = 0;
   size_t at = 0;
   while (at < utf8.size()) {
-    const auto [c, bytes] = Decode(utf8, at);
+    const size_t bytes = json::Utf8::SequenceLength(utf8, at);
     if (bytes == 0) {
       length += 2;  // one U+FFFD
       ++at;
       continue;
     }
+    const auto lead = static_cast<unsigned char>(utf8[at]);
     at += bytes;
-    if (c >= 0x10000)
-      length += 4;  // a surrogate pair, two units of weight 2
+    if (bytes == 4)
+      length += 4;  // outside the BMP: a surrogate pair, two units of weight 2
     else
-      length += (c >= 32 && c <= 126) ? 1 : 2;
+      length += (bytes == 1 && lead >= 32 && lead <= 126) ? 1 : 2;
   }
   return length;
 }
