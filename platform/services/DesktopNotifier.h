@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace services {
 
@@ -20,10 +19,6 @@ class NotifySendNotifier final : public DesktopNotifier {
  public:
   bool Show(const std::string& title, const std::string& text) override;
   static bool ServiceRuns();
-
-  // Runs the program (looked up in PATH) with the arguments; its exit status, or -1 when it
-  // could not run or was stopped. Standard output goes to `output`.
-  static int Run(const std::vector<std::string>& argv, std::string& output, int timeoutMs);
 };
 
 }  // namespace services

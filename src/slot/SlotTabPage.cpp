@@ -28,10 +28,8 @@ namespace game {
 namespace {
 constexpr float kShowSeconds = 0.2f;
 constexpr float kHideSeconds = 0.5f;
-constexpr float kCountSeconds = 0.5f;
 constexpr float kBarSeconds = 0.3f;
 constexpr float kShieldFadeSeconds = 0.3f;
-constexpr float kCoinFontSize = 12.0f;
 constexpr double kCountdownStepMs = 1000.0;
 
 bool JapaneseDevice() {
@@ -232,9 +230,9 @@ void SlotTabPage::OnBackClicked() {
 }
 
 void SlotTabPage::SyncDisplayData() {
-  _count.Kill(false);  // a count still running would overwrite the value read now
+  _coins.StopCount();  // a count still running would overwrite the value read now
   _bar.Kill(false);
-  ShowCoins(PlayerDataController::CoinCount());
+  _coins.Show(PlayerDataController::CoinCount());
   const int32_t energy = PlayerDataController::EnergyCount();
   ShowEnergy(energy);
   if (ui::Slider* slider = _energySlider.Get())
@@ -267,44 +265,15 @@ void SlotTabPage::SetShieldImage(bool isSync) {
   }
 }
 
-void SlotTabPage::ShowCoins(int64_t amount) {
-  if (ui::TextLabel* text = _coinsText.Get())
-    text->SetText(Extension::InStandard(amount));
-}
-
-// The count runs on a 0..1 fraction in double: a float step of a large balance would skip
-// and round coins away.
 void SlotTabPage::OnCoinChanged(int64_t oldAmount, int64_t newAmount) {
   if (!_isActive)
     return;
-  _count.Kill(false);
-  const double from = static_cast<double>(oldAmount);
-  const double span = static_cast<double>(newAmount) - from;
-  _count = tween::DoValue(0.0f, 1.0f, kCountSeconds, [this, from, span, newAmount](float t) {
-    ShowCoins(t >= 1.0f ? newAmount : static_cast<int64_t>(std::floor(from + span * t)));
-  });
-  _count.SetLink(*this);
-  if (oldAmount != newAmount) {
-    _pulse.Kill(false);
-    _pulse = tween::DoValue(0.0f, 1.0f, kCountSeconds, [this](float v) { SetPulse(v); });
-    _pulse.SetEase(_enlargeCurve);
-    _pulse.SetLink(*this);
-    _pulse.OnComplete([this] { SetPulse(0.0f); });
-  }
+  _coins.CountTo(*this, oldAmount, newAmount);
   if (TutorialManager::IsInTutorial())
     return;
   if (UIController* controller = UIController::Instance())
     controller->SetupBuildHint();
   UpdateBuildHint();
-}
-
-void SlotTabPage::SetPulse(float v) {
-  if (ui::Image* icon = _coinsImage.Get())
-    ui::RectOf(icon->GetGameObject()).SetLocalScale({1.0f + 0.4f * v, 1.0f + 0.4f * v});
-  if (ui::TextLabel* text = _coinsText.Get()) {
-    ui::RectOf(text->GetGameObject()).SetLocalScale({1.0f + 0.1f * v, 1.0f + 0.1f * v});
-    text->SetFontSizeMax(kCoinFontSize + v);
-  }
 }
 
 void SlotTabPage::ShowEnergy(int32_t amount) {

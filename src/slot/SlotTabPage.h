@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/StyledText.h"
+#include "src/slot/CoinCountDisplay.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/SlotController.h"
 #include "src/slot/TabPage.h"
@@ -94,8 +95,6 @@ class SlotTabPage : public TabPage {
   void SetShieldImage(bool isSync);
   void OnCoinChanged(int64_t oldAmount, int64_t newAmount);
   void OnEnergyChanged(int32_t oldAmount, int32_t newAmount);
-  void ShowCoins(int64_t amount);
-  void SetPulse(float v);
   void ShowEnergy(int32_t amount);
   void SlideTopNav(float y, float duration, bool showing);
 
@@ -115,8 +114,7 @@ class SlotTabPage : public TabPage {
   float _showPosition = 0.0f;
   float _hidePosition = 0.0f;
   tween::Tween _seq;
-  tween::Tween _count;
-  tween::Tween _pulse;
+  CoinCountDisplay _coins{_coinsImage, _coinsText, _enlargeCurve};
   tween::Tween _bar;
   std::vector<tween::Tween> _shieldFades;
   std::vector<render::Color> _emptyShieldColors;  // each icon's look before it turned white

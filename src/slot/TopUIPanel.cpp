@@ -20,8 +20,6 @@ namespace game {
 
 namespace {
 constexpr float kBarMoveSeconds = 0.5f;
-constexpr float kCountSeconds = 0.5f;
-constexpr float kCoinFontSize = 12.0f;
 constexpr const char* kSocialPortrait = "fb";
 }  // namespace
 
@@ -94,8 +92,8 @@ void TopUIPanel::ActiveSecondRow(bool active) {
 }
 
 void TopUIPanel::SyncDisplayData() {
-  _count.Kill(false);  // a count still running would overwrite the value read now
-  ShowCoins(PlayerDataController::CoinCount());
+  _coins.StopCount();  // a count still running would overwrite the value read now
+  _coins.Show(PlayerDataController::CoinCount());
   OnEnergyChanged(PlayerDataController::EnergyCount());
   ShowShields();
   if (ui::TextLabel* name = _userNameText.Get())
@@ -118,39 +116,10 @@ void TopUIPanel::SyncDisplayData() {
                         }));
 }
 
-void TopUIPanel::ShowCoins(int64_t amount) {
-  if (ui::TextLabel* text = _coinsText.Get())
-    text->SetText(Extension::InStandard(amount));
-}
-
-// The count runs on a 0..1 fraction in double: a float step of a large balance would skip
-// and round coins away.
 void TopUIPanel::OnCoinChanged(int64_t oldAmount, int64_t newAmount) {
   if (!_isActive)
     return;
-  _count.Kill(false);
-  const double from = static_cast<double>(oldAmount);
-  const double span = static_cast<double>(newAmount) - from;
-  _count = tween::DoValue(0.0f, 1.0f, kCountSeconds, [this, from, span, newAmount](float t) {
-    ShowCoins(t >= 1.0f ? newAmount : static_cast<int64_t>(std::floor(from + span * t)));
-  });
-  _count.SetLink(*this);
-  if (oldAmount == newAmount)
-    return;
-  _pulse.Kill(false);
-  _pulse = tween::DoValue(0.0f, 1.0f, kCountSeconds, [this](float v) { SetPulse(v); });
-  _pulse.SetEase(_enlargeCurve);
-  _pulse.SetLink(*this);
-  _pulse.OnComplete([this] { SetPulse(0.0f); });
-}
-
-void TopUIPanel::SetPulse(float v) {
-  if (ui::Image* icon = _coinsImage.Get())
-    ui::RectOf(icon->GetGameObject()).SetLocalScale({1.0f + 0.4f * v, 1.0f + 0.4f * v});
-  if (ui::TextLabel* text = _coinsText.Get()) {
-    ui::RectOf(text->GetGameObject()).SetLocalScale({1.0f + 0.1f * v, 1.0f + 0.1f * v});
-    text->SetFontSizeMax(kCoinFontSize + v);
-  }
+  _coins.CountTo(*this, oldAmount, newAmount);
 }
 
 void TopUIPanel::OnEnergyChanged(int32_t newAmount) {

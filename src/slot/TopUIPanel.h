@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "src/slot/CoinCountDisplay.h"
 
 namespace ui {
 class ComponentRegistry;
@@ -71,8 +72,6 @@ class TopUIPanel : public engine::Component {
   void OnCoinChanged(int64_t oldAmount, int64_t newAmount);
   void OnEnergyChanged(int32_t newAmount);
   void ShowShields();
-  void ShowCoins(int64_t amount);
-  void SetPulse(float v);
   void MoveTo(float y);
 
   bool _hasInit = false;
@@ -80,8 +79,7 @@ class TopUIPanel : public engine::Component {
   float _showPosition = 0.0f;
   float _hidePosition = 0.0f;
   tween::Tween _seq;
-  tween::Tween _count;
-  tween::Tween _pulse;
+  CoinCountDisplay _coins{_coinsImage, _coinsText, _enlargeCurve};
 };
 
 }  // namespace game

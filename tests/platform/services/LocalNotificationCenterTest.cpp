@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/services/ChildProcess.h"
 #include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/ReminderStore.h"
@@ -189,15 +190,17 @@ TEST(ReminderStoreTest, AnUnreadableFileStartsEmpty) {
   EXPECT_EQ(ReminderStore::Describe({}), "no reminders scheduled\n");
 }
 
-TEST(DesktopNotifierTest, ProgramsGetTheirArgumentsWithoutAShell) {
+TEST(ChildProcessTest, RunGivesArgumentsWithoutAShellAndStopsAProgramThatHangs) {
   TempDataDir dir;
   const std::string marker = (dir.Path() / "ran").string();
   const std::string hostile = "$(touch " + marker + "); `touch " + marker + "` | ; & \"'";
   std::string output;
-  EXPECT_EQ(NotifySendNotifier::Run({"printf", "%s", hostile}, output, 5000), 0);
+  EXPECT_EQ(ChildProcess::Run({"printf", "%s", hostile}, output, 5000), 0);
   EXPECT_EQ(output, hostile);
   EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_EQ(NotifySendNotifier::Run({"no-such-program-here"}, output, 5000), -1);
+  EXPECT_EQ(ChildProcess::Run({"no-such-program-here"}, output, 5000), -1);
+  EXPECT_EQ(ChildProcess::Run({"sh", "-c", "exit 3"}, output, 5000), 3);
+  EXPECT_EQ(ChildProcess::Run({"sleep", "30"}, output, 100), -1);
 }
 
 }  // namespace
