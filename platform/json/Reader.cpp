@@ -27,24 +27,6 @@ int HexValue(char c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // Bytes that stand for themselves inside a string: ASCII from the space up, but for the
@@ -267,7 +249,7 @@ bool Reader::ParseStringInto(std::string& out) {
         continue;
       }
       out.append(m_text.data() + runStart, m_pos - runStart);
-      AppendUtf8(out, kReplacementCharacter);
+      Utf8::Append(out, kReplacementCharacter);
       runStart = ++m_pos;
       continue;
     }
@@ -335,14 +317,14 @@ bool Reader::ParseEscape(std::string& out) {
     if (!readHex4(low))
       return false;
     if (low >= 0xDC00 && low <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      Utf8::Append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
       return true;
     }
     m_pos = afterHigh;  // a lone high surrogate; the next escape stands on its own
-    AppendUtf8(out, kReplacementCharacter);
+    Utf8::Append(out, kReplacementCharacter);
     return true;
   }
-  AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacementCharacter : unit);
+  Utf8::Append(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacementCharacter : unit);
   return true;
 }
 

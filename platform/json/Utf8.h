@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace json {
@@ -13,6 +14,8 @@ class Utf8 {
   static bool IsValid(std::string_view bytes);
   // Length of the well-formed sequence that starts at `pos`, or 0 when it is ill-formed.
   static size_t SequenceLength(std::string_view bytes, size_t pos);
+  // Appends the code point's encoding; the caller passes a scalar value.
+  static void Append(std::string& out, char32_t codePoint);
 };
 
 }  // namespace json

@@ -1,5 +1,7 @@
 #include "platform/render/Utf8.h"
 
+#include "platform/json/Utf8.h"
+
 namespace render {
 
 namespace {
@@ -47,21 +49,7 @@ std::vector<char32_t> Utf8::Decode(std::string_view text) {
 }
 
 void Utf8::Append(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  json::Utf8::Append(out, cp);
 }
 
 std::string Utf8::Encode(const std::vector<char32_t>& codePoints) {

@@ -24,24 +24,6 @@ char32_t LowerOf(char32_t c) {
   return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The code point starting at `at` and its length; length 0 for a malformed sequence.
 std::pair<char32_t, size_t> DecodeAt(std::string_view text, size_t at) {
   const size_t length = json::Utf8::SequenceLength(text, at);
@@ -66,7 +48,7 @@ std::string Ban_string::LowerCase(std::string_view text) {
       out += text[at++];
       continue;
     }
-    AppendUtf8(out, LowerOf(c));
+    json::Utf8::Append(out, LowerOf(c));
     at += length;
   }
   return out;
