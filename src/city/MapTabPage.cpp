@@ -1,5 +1,6 @@
 #include "src/city/MapTabPage.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -11,8 +12,11 @@
 #include "platform/ui/RectTransform.h"
 #include "src/city/CityButton.h"
 #include "src/city/MapInteractHandler.h"
+#include "src/city/MyCityController.h"
+#include "src/city/MyCityManager.h"
 #include "src/framework/AudioModule.h"
 #include "src/framework/Enums.h"
+#include "src/framework/EventModule.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/UIController.h"
@@ -24,6 +28,7 @@
 #include "src/slot/TabButtonGroup.h"
 #include "src/slot/TopUIPanel.h"
 #include "src/slot/shop/PackageGroup.h"
+#include "src/startup/FirebaseManager.h"
 #include "src/startup/GameManager.h"
 #include "src/tutorial/TutorialManager.h"
 
@@ -42,15 +47,31 @@ UIController* Controller() {
   return UIController::Instance();
 }
 
-void ShowLoading() {
+void ShowLoading(bool progressBar = false) {
   if (UIController* controller = Controller())
-    controller->SetupLoadingPanel("^text_loading", true, false);
+    controller->SetupLoadingPanel("^text_loading", true, progressBar);
 }
 
 bool InTutorial() {
   const TutorialManager* tutorial = TutorialManager::Instance();
   return tutorial != nullptr && tutorial->InTutorial;
 }
+
+bool TutorialCompleted() {
+  const TutorialManager* tutorial = TutorialManager::Instance();
+  return tutorial == nullptr || !tutorial->HasTutorialCheck();
+}
+
+bool MultiCityEnable() {
+  return GameUtility::FetchSystemParamInBool(Enums::SystemParam::MultiCityEnable);
+}
+
+void EnableSwipe(bool enable) {
+  if (UIController* controller = Controller())
+    controller->EnableSwipeGesture(enable);
+}
+
+constexpr int32_t kPlacedCityWaitMs = 1000;
 
 double NowRealMs() {
   return engine::Engine::Current().GetTime().UnscaledMs();
@@ -76,6 +97,20 @@ std::string MapTabPage::CityButtonAddress(int32_t cityIndex) {
   return std::to_string(cityIndex) + kCityButtonSuffix;
 }
 
+std::string MapTabPage::CityAddress(int32_t cityIndex) {
+  return std::to_string(cityIndex) + CITY_SUFFIX;
+}
+
+MyCityController* MapTabPage::CityAt(int32_t cityIndex) const {
+  auto it = _cityDictionary.find(cityIndex);
+  return it != _cityDictionary.end() ? it->second.Get() : nullptr;
+}
+
+bool MapTabPage::MapShows() const {
+  const engine::GameObject* map = _mapObj.Get();
+  return map == nullptr || map->ActiveSelf();
+}
+
 // ---- set-up ----
 
 void MapTabPage::Init() {
@@ -90,6 +125,7 @@ engine::Task<void> MapTabPage::SetupAsync(engine::Ref<MapTabPage> self) {
     if (TabButtonGroup* bar = controller->TabBtnGroup())
       bar->Init();
   }
+  self->ImportLocalCity();
   ShowLoading();
   const int32_t nowLevel = NowLevel();
   const int32_t highest = HighestCityLevel();
@@ -108,21 +144,50 @@ engine::Task<void> MapTabPage::SetupAsync(engine::Ref<MapTabPage> self) {
   if (UIController* controller = Controller())
     controller->CloseLoadingPanelNow();
 
+  const int32_t current = nowLevel - 1;
+  if (current >= 0) {
+    if (self->_cityDictionary.count(current) != 0) {
+      ShowLoading();  // a placed city needs no loading
+      co_await engine::Delay(kPlacedCityWaitMs);
+    } else {
+      ShowLoading(true);
+      self->LoadSpecificCity(current);
+      co_await engine::WaitUntil(CityReady(self));
+      if (!self)
+        co_return;
+      self->InstantiateCity(current);
+    }
+    if (!self)
+      co_return;
+  }
+
+  self->SetupNowCity();
   self->SetupMapUIValue();
+  if (current >= 0)
+    self->SwitchToCity(true, current);
   for (int32_t i = 0; i < nowLevel && i < static_cast<int32_t>(self->_cityButtons.size()); ++i)
     self->SetupCityButton(i);
-  if (UIController* controller = Controller()) {
+  self->AutoFocusNowCity(nullptr);
+  UIController* controller = Controller();
+  if (controller != nullptr) {
     if (TopUIPanel* top = controller->TopUIPanel())
       top->Resume();
   }
-  self->AutoFocusNowCity(nullptr);
+  if (controller != nullptr && current >= 0) {
+    // Polled, not awaited: a task awaited from this routine freed its Ref under GCC 12.
+    engine::Task<void> closing = controller->CloseLoadingPanelAsyncTask();
+    co_await engine::WaitUntil(
+        [&closing] { return Controller() == nullptr || !closing.IsValid() || closing.IsDone(); });
+    if (!self)
+      co_return;
+  }
 
   TutorialManager* tutorial = TutorialManager::Instance();
   if (tutorial != nullptr && tutorial->HasTutorialCheck())
     co_return;  // the tutorial runs first and asks for the pop-ups itself
   co_await engine::WaitUntil([] {
-    const UIController* controller = Controller();
-    return controller == nullptr || !controller->IsLoading();
+    const UIController* ui = Controller();
+    return ui == nullptr || !ui->IsLoading();
   });
   if (!self)
     co_return;
@@ -136,6 +201,248 @@ std::function<bool()> MapTabPage::CityButtonReady(engine::Ref<MapTabPage> self) 
       self->CheckCityButtonTimeout();
     return !self || self->_isCityButtonLoaded;
   };
+}
+
+std::function<bool()> MapTabPage::CityReady(engine::Ref<MapTabPage> self) {
+  return [self] {
+    if (self)
+      self->CheckCityLoadTimeout();
+    return !self || self->_isCityLoaded;
+  };
+}
+
+// ---- the own cities ----
+
+void MapTabPage::ImportLocalCity() {
+  const MyCityManager* manager = MyCityManager::Instance();
+  if (manager == nullptr)
+    return;
+  for (size_t k = 0; k < manager->MyCities.size(); ++k) {
+    if (manager->MyCities[k].Get() == nullptr)
+      continue;
+    const auto index = static_cast<int32_t>(k);
+    _cityDictionary[index] = manager->MyCities[k];
+    InstantiateCity(index);
+  }
+}
+
+void MapTabPage::LoadSpecificCity(int32_t cityIndex) {
+  const std::string address = CityAddress(cityIndex);
+  const uint64_t attempt = ++m_cityAttempt;
+  m_cityLoad.reset();
+  m_cityProgress.reset();
+  std::shared_ptr<assets::AssetCatalogue> catalogue = assets::AssetCatalogue::Current();
+  if (!catalogue || !catalogue->Locate(address)) {
+    // Not a connection problem: no retry can bring it, so the map goes on without it.
+    engine::Log::Error("[WorldMap] no city \"" + address + "\" in the catalogue");
+    _isCityLoaded = true;
+    return;
+  }
+  std::shared_ptr<assets::AssetCatalogue::AssetOperation> handle =
+      catalogue->LoadAssetAsync(address);
+  if (!handle) {
+    OnCityFailed(cityIndex, "the catalogue cannot load yet");
+    return;
+  }
+  m_cityLoad = handle;
+  m_cityLoadIndex = cityIndex;
+  if (UIController* controller = Controller())
+    m_cityProgress.emplace(controller->UpdateLoadingProgress(handle));
+  handle->OnCompleted(
+      {*this, [this, attempt, cityIndex](assets::AssetCatalogue::AssetOperation& op) {
+         if (attempt != m_cityAttempt)
+           return;  // abandoned after its minute: a late answer adds nothing
+         m_cityLoad.reset();
+         if (op.Status() != assets::AsyncStatus::Succeeded) {
+           m_cityProgress.reset();
+           OnCityFailed(cityIndex, op.Error());
+           return;
+         }
+         OnCityLoaded(cityIndex, op.Result());
+       }});
+}
+
+void MapTabPage::CheckCityLoadTimeout() {
+  if (!m_cityLoad || !m_cityProgress || !m_cityProgress->HasFailed())
+    return;
+  ++m_cityAttempt;  // cancels it
+  m_cityLoad.reset();
+  m_cityProgress.reset();
+  OnCityFailed(m_cityLoadIndex, "no progress for a minute");
+}
+
+void MapTabPage::OnCityLoaded(int32_t cityIndex, const std::shared_ptr<assets::Asset>& asset) {
+  const std::string address = CityAddress(cityIndex);
+  auto text = std::dynamic_pointer_cast<assets::TextAsset>(asset);
+  std::optional<engine::Prefab> prefab;
+  if (text)
+    prefab = PageTemplates::FromText("Catalogue/" + address, text->Text());
+  if (prefab)
+    m_cityTemplates[cityIndex] = std::move(*prefab);
+  else
+    engine::Log::Error("[WorldMap] city \"" + address + "\" is not a usable template");
+  _isCityLoaded = true;
+}
+
+void MapTabPage::OnCityFailed(int32_t cityIndex, const std::string& error) {
+  engine::Log::Warning("[WorldMap] city \"" + CityAddress(cityIndex) +
+                       "\" failed to load: " + error);
+  engine::Ref<MapTabPage> self(this);
+  AlertPopup::Open("^text_warning!", "^text_check_internet", "^text_retry", [self, cityIndex] {
+    if (!self)
+      return;
+    if (UIController* controller = Controller()) {
+      controller->CloseLoadingPanelNow();
+      ShowLoading(true);
+    }
+    self->LoadSpecificCity(cityIndex);
+  });
+}
+
+void MapTabPage::InstantiateCity(int32_t cityIndex) {
+  _isCityLoaded = false;
+  engine::GameObject* parent = _cityTransform.Get();
+  MyCityController* city = nullptr;
+  auto loaded = m_cityTemplates.find(cityIndex);
+  if (loaded != m_cityTemplates.end()) {
+    const engine::Prefab prefab = std::move(loaded->second);
+    m_cityTemplates.erase(loaded);
+    if (parent == nullptr) {
+      engine::Log::Error("[WorldMap] no place for the cities");
+      return;
+    }
+    // Built afresh from the template, the copy's references point into the copy itself.
+    engine::GameObject& copy = engine::Instantiate(prefab, *parent);
+    city = copy.GetComponent<MyCityController>();
+    if (city == nullptr) {
+      engine::Log::Error("[WorldMap] \"" + CityAddress(cityIndex) + "\" has no MyCityController");
+      engine::Destroy(&copy);
+      return;
+    }
+    _cityDictionary[cityIndex] = city;
+  } else {
+    // A city placed in the scene moves under the cities' parent as it is: its references
+    // already point into it, and a second live copy would only duplicate it.
+    city = CityAt(cityIndex);
+    if (city == nullptr)
+      return;  // nothing was loaded (logged where it failed)
+    if (parent != nullptr)
+      city->GetGameObject().SetParent(parent);
+  }
+  city->GetGameObject().SetActive(false);  // opens through SwitchToCity
+  const MyCityManager* manager = MyCityManager::Instance();
+  if (manager != nullptr && manager->BuildListPopupScript)
+    city->BuildListPopupScript = manager->BuildListPopupScript;
+  WireGoMapButton(*city, cityIndex);
+}
+
+void MapTabPage::WireGoMapButton(MyCityController& city, int32_t cityIndex) {
+  ui::Button* button = city.GoMapButton.Get();
+  _goBackMapButtons[cityIndex] = button;
+  if (button == nullptr)
+    return;
+  button->onClick.RemoveAll();
+  if (!MultiCityEnable()) {
+    button->GetGameObject().SetActive(false);
+    return;
+  }
+  button->GetGameObject().SetActive(true);
+  engine::Ref<MapTabPage> self(this);
+  button->onClick.Add(*this, [self, cityIndex] {
+    if (!self)
+      return;
+    self->SwitchToCity(false, cityIndex);
+    self->AutoFocusNowCity(nullptr);
+    PlayClick();
+  });
+}
+
+void MapTabPage::SetupNowCity() {
+  MyCityController* city = CityAt(NowLevel() - 1);
+  _nowCity = city;
+  if (city == nullptr || NowLevel() >= HighestCityLevel() || !MultiCityEnable())
+    return;
+  engine::Ref<MapTabPage> self(this);
+  city->FinishCity = [self] {
+    if (self)
+      self->GoNextCity();
+  };
+}
+
+void MapTabPage::SwitchToCity(bool open, int32_t cityIndex) {
+  MyCityController* city = CityAt(cityIndex);
+  if (open && city == nullptr) {
+    engine::Log::Warning("[WorldMap] city " + std::to_string(cityIndex) + " is not there to open");
+    return;
+  }
+  if (city != nullptr)
+    city->GetGameObject().SetActive(open);
+  if (PackageGroup* offer = _packageGroup.Get())
+    offer->SetPackageGroupActive(open);
+  if (SideBars* bars = _activityGroup.Get()) {
+    if (open)
+      bars->Show(false);
+    else
+      bars->Hide(false);
+  }
+  if (engine::GameObject* map = _mapObj.Get())
+    map->SetActive(!open);
+
+  const bool firstCityOutsideTutorial = NowLevel() == 1 && !InTutorial();
+  if (!open) {
+    if (firstCityOutsideTutorial) {
+      FirebaseManager::LogEvent("click_button", "button_name", std::string("Back_To_World_Map"));
+      _hasGoBackToMap = true;
+    }
+    EnableSwipe(false);
+    if (ui::Button* back = m_goBackNowCity.Get())
+      back->GetGameObject().SetActive(static_cast<bool>(_nowCity));
+    return;
+  }
+  if (!city->IsInit)
+    city->Initialize(std::to_string(cityIndex));
+  if (_hasGoBackToMap && firstCityOutsideTutorial) {
+    FirebaseManager::LogEvent("click_button", "button_name", std::string("Go_In_City1"));
+    _hasGoBackToMap = false;
+  }
+  if (TutorialCompleted())
+    EnableSwipe(true);
+  if (NowLevel() == cityIndex + 1)
+    CheckFirstGoInCity();
+}
+
+void MapTabPage::CheckFirstGoInCity() {
+  const auto lands = PlayerDataController::LandDatas();
+  const bool untouched =
+      !lands || std::none_of(lands->begin(), lands->end(), [](const LandData& land) {
+        return land.NowLevel > 0 || land.IsFinish;
+      });
+  if (untouched && !PlayerDataController::IsFinishAllCity())
+    FirebaseManager::LogEventWithID("city_begin", "CityLevel", NowLevel());
+}
+
+engine::Task<void> MapTabPage::OpenCityAsync(engine::Ref<MapTabPage> self, int32_t index) {
+  PlayClick();
+  if (self->_cityDictionary.count(index) == 0) {
+    self->m_openingCity = true;
+    ShowLoading(true);
+    self->LoadSpecificCity(index);
+    co_await engine::WaitUntil(CityReady(self));
+    if (!self)
+      co_return;
+    self->InstantiateCity(index);
+    self->m_openingCity = false;
+    if (UIController* controller = Controller()) {
+      engine::Task<void> closing = controller->CloseLoadingPanelAsyncTask();
+      co_await engine::WaitUntil(
+          [&closing] { return Controller() == nullptr || !closing.IsValid() || closing.IsDone(); });
+      if (!self)
+        co_return;
+    }
+  }
+  if (NowLevel() == index + 1)
+    self->SetupNowCity();
+  self->SwitchToCity(true, index);
 }
 
 // ---- loading a city button ----
@@ -248,20 +555,20 @@ void MapTabPage::SetupCityButton(int32_t index) {
     go->onClick.RemoveAll();
     engine::Ref<MapTabPage> self(this);
     go->onClick.Add(*this, [self, index] {
-      PlayClick();
-      if (self && self->OpenCity)
-        self->OpenCity(index);
+      if (self && !self->m_openingCity)
+        OpenCityAsync(self, index).Forget(*self);
     });
   }
 }
 
 void MapTabPage::OpenCurrentCity() {
-  const engine::GameObject* map = _mapObj.Get();
-  if (map != nullptr && !map->ActiveSelf())
-    return;  // a city is open already
+  const int32_t current = NowLevel() - 1;
+  if (!MapShows() || CityAt(current) == nullptr)
+    return;  // a city is open already, or the current one is not loaded yet
+  if (!_nowCity)
+    SetupNowCity();  // a placed city opened from here would otherwise get no FinishCity
+  SwitchToCity(true, current);
   PlayClick();
-  if (OpenCity)
-    OpenCity(NowLevel() - 1);
 }
 
 void MapTabPage::SetupMapUIValue() {
@@ -323,8 +630,8 @@ engine::Task<void> MapTabPage::GoNextCityAsync(engine::Ref<MapTabPage> self) {
     if (CityButton* button = self->_cityButtons[static_cast<size_t>(completed)].Get())
       button->SetCurrent(false);
   }
-  if (engine::GameObject* map = self->_mapObj.Get())
-    map->SetActive(true);
+  self->_nowCity.Reset();
+  self->SwitchToCity(false, completed);
   ShowLoading();
   if (nowLevel != HighestCityLevel()) {
     self->LoadSepecificCityButton(nowLevel);
@@ -334,6 +641,14 @@ engine::Task<void> MapTabPage::GoNextCityAsync(engine::Ref<MapTabPage> self) {
     self->InstantiateCityButton(nowLevel);
     if (CityButton* next = self->_cityButtons.back().Get())
       next->SetNextCity(true);
+  }
+  // After the dialog framework's own handler, which turns the swipe on as the
+  // congratulation closes: the map shows, so it stays off.
+  if (EventModule* events = GameCore::Event()) {
+    events->Subscribe(
+        EventType::ClosedAllPopups,
+        EventModule::EventHandle::FromFunction(*self, [](const EventArgs&) { EnableSwipe(false); }),
+        true);
   }
   if (UIController* controller = Controller())
     controller->CloseLoadingPanelAsync();
@@ -357,8 +672,7 @@ engine::Task<void> MapTabPage::GoNextCityAsync(engine::Ref<MapTabPage> self) {
 // ---- tab shown and left ----
 
 void MapTabPage::Resume() {
-  const engine::GameObject* map = _mapObj.Get();
-  const bool mapShows = map == nullptr || map->ActiveSelf();
+  const bool mapShows = MapShows();
   UIController* controller = Controller();
   if (controller != nullptr && mapShows && !InTutorial())
     controller->EnableSwipeGesture(false);
@@ -379,11 +693,16 @@ void MapTabPage::Resume() {
       bars->Show(false);
   }
   AutoFocusNowCity(nullptr);
+  MyCityController* city = _nowCity.Get();
+  if (city == nullptr || !city->IsInit)
+    return;
+  if (!InTutorial() && city->CheckFirstBuild() && NowLevel() == 1)
+    city->SelectLand(-1, true);
+  city->SetupBuildHintUI();
 }
 
 void MapTabPage::Pause() {
-  const engine::GameObject* map = _mapObj.Get();
-  const bool mapShows = map == nullptr || map->ActiveSelf();
+  const bool mapShows = MapShows();
   UIController* controller = Controller();
   if (controller != nullptr && mapShows && !InTutorial())
     controller->EnableSwipeGesture(true);
@@ -393,6 +712,20 @@ void MapTabPage::Pause() {
   }
   if (SideBars* bars = _activityGroup.Get())
     bars->Hide(false);
+  MyCityController* city = _nowCity.Get();
+  if (city == nullptr || !city->IsInit || InTutorial() || PlayerDataController::IsFinishAllCity())
+    return;
+  // Redrawn from the server's lands, so levels lost to attacks show when the tab comes back
+  // and the price list is rebuilt.
+  city->CloseLandButton();
+  PlayerDataController::SetHousePriceList(std::make_shared<PlayerDataController::PriceMap>());
+  const auto lands = PlayerDataController::LandDatas();
+  if (!lands)
+    return;
+  for (size_t i = 0; i < lands->size(); ++i) {
+    city->SetupLand(static_cast<int>(i), false, false);
+    city->SetupBuildList((*lands)[i].HouseType - 1);
+  }
 }
 
 }  // namespace game

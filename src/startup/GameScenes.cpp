@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
+#include "src/city/MyCityManager.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/I18N.h"
@@ -165,6 +166,12 @@ void GameScenes::BuildGame(engine::Scene& scene) {
           map->_mapInteractHandler = content->GetComponent<MapInteractHandler>();
         if (engine::GameObject* back = mapObject->FindChild("GoBackNowCity"))
           map->m_goBackNowCity = back->GetComponent<ui::Button>();
+      }
+      if (engine::GameObject* cities = Node(root, "Tabs/MapPage/Cities")) {
+        map->_cityTransform = cities;
+        // The own cities' shared pieces; a scene template may bring its own.
+        if (root.GetComponentInChildren<MyCityManager>(true) == nullptr)
+          cities->AddComponent<MyCityManager>();
       }
     }
     tabs->_defaultTabPageIndex = TabPageController::kMapTab;

@@ -14,6 +14,8 @@
 #include "src/city/CityButton.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
+#include "src/city/MyCityController.h"
+#include "src/city/MyCityManager.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "tests/slot/MainScreenFixture.h"
 
@@ -81,11 +83,34 @@ class WorldMapTest : public mainscreen::MainScreenFixture {
     mapPage->_mapInteractHandler =
         map.FindChild("Range/Content")->GetComponent<game::MapInteractHandler>();
     mapPage->m_goBackNowCity = map.FindChild("GoBackNowCity")->GetComponent<ui::Button>();
-    mapPage->OpenCity = [this](int32_t index) { opened.push_back(index); };
+    mapPage->_cityTransform = &ui::CreateUiObject(page, "Cities");
     runtime.StepFrames(2);
     mapPage->Init();
-    runtime.Step(1000);
+    runtime.Step(2500);  // a placed current city opens after a second behind the overlay
     return *mapPage;
+  }
+
+  // Bare cities placed in the scene for every city reached, taken as already set up: these
+  // tests are about the map, not the cities' own drawing.
+  void PlaceCities(int count) {
+    engine::GameObject& page = pages[2]->GetGameObject();
+    auto& manager = ui::CreateUiObject(page, "CityManager").AddComponent<game::MyCityManager>();
+    for (int i = 0; i < count; ++i) {
+      auto& city = ui::CreateUiObject(page, ("City" + std::to_string(i)).c_str())
+                       .AddComponent<game::MyCityController>();
+      city.IsInit = true;
+      manager.MyCities.emplace_back(&city);
+    }
+  }
+
+  // The cities whose view shows.
+  std::vector<int32_t> OpenCities() const {
+    std::vector<int32_t> out;
+    for (const auto& [index, city] : mapPage->_cityDictionary) {
+      if (city && city->GetGameObject().ActiveSelf())
+        out.push_back(index);
+    }
+    return out;
   }
 
   // "c" current, "l" locked, "d" done, "-" no button.
@@ -122,7 +147,6 @@ class WorldMapTest : public mainscreen::MainScreenFixture {
   std::shared_ptr<assets::AssetCatalogue> catalogue;
   std::vector<std::filesystem::path> folders;
   game::MapTabPage* mapPage = nullptr;
-  std::vector<int32_t> opened;
 };
 
 struct LevelCase {
@@ -151,31 +175,50 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldMapLevelTest,
 
 TEST_F(WorldMapTest, TheMapCentresTheCurrentCityAndItsButtonsOpenTheirCity) {
   UseCatalogue(QM_CONTENT_DIR);
+  beforeStart = [this] { PlaceCities(4); };
   BuildGameScene();
   game::MapTabPage& map = StartMap(4, 10);
+  ASSERT_EQ(OpenCities(), (std::vector<int32_t>{3}));  // the current city opens at the start
+  map.SwitchToCity(false, 3);
   const ui::RectTransform* current = ui::RectTransform::Of(map._cityButtons[3]->GetGameObject());
   const ui::Vector2 centre = ui::TestInput::ScreenCenter(map._cityButtons[3]->GetGameObject());
   EXPECT_NEAR(centre.x, 180.0f, 0.5f);
   EXPECT_EQ(map._mapInteractHandler->GoNowCityPoint.Get(), current);
+
   EXPECT_TRUE(input.Tap(map._cityButtons[1]->GetGameObject()));
+  runtime.StepFrames(1);
+  EXPECT_EQ(OpenCities(), (std::vector<int32_t>{1}));
+  EXPECT_FALSE(map._mapObj->ActiveSelf());
+  map.SwitchToCity(false, 1);
   EXPECT_TRUE(input.Tap(*map._mapObj->FindChild("GoBackNowCity")));
-  EXPECT_FALSE(input.Tap(map._cityButtons[4]->GetGameObject()) && opened.size() > 2);
-  EXPECT_EQ(opened, (std::vector<int32_t>{1, 3}));  // the locked city opens nothing
+  EXPECT_EQ(OpenCities(), (std::vector<int32_t>{3}));
+  map.SwitchToCity(false, 3);
+  input.Tap(map._cityButtons[4]->GetGameObject());
+  runtime.Step(1000);
+  EXPECT_TRUE(OpenCities().empty());  // the locked city opens nothing
+  EXPECT_TRUE(map._mapObj->ActiveSelf());
 }
 
 TEST_F(WorldMapTest, AfterACompletionTheMapMovesOnToTheNextCity) {
   UseCatalogue(QM_CONTENT_DIR);
+  beforeStart = [this] { PlaceCities(3); };
   BuildGameScene();
   game::MapTabPage& map = StartMap(2, 10);
   ASSERT_EQ(States(), "dcl");
+  ASSERT_EQ(OpenCities(), (std::vector<int32_t>{1}));
   game::PlayerDataController::SetNowLevel(3);  // the server moved the player on
   map.GoNextCity();
   runtime.Step(3000);
   EXPECT_EQ(States(), "ddcl");
   EXPECT_FALSE(controller->IsLoading());
+  EXPECT_TRUE(OpenCities().empty());  // the completed city closed, the map shows
+  EXPECT_TRUE(map._mapObj->ActiveSelf());
+  EXPECT_EQ(map._nowCity.Get(), nullptr);
   EXPECT_NEAR(ui::TestInput::ScreenCenter(map._cityButtons[2]->GetGameObject()).x, 180.0f, 0.5f);
   EXPECT_TRUE(input.Tap(map._cityButtons[2]->GetGameObject()));
-  EXPECT_EQ(opened, (std::vector<int32_t>{2}));
+  runtime.StepFrames(1);
+  EXPECT_EQ(OpenCities(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(map._nowCity.Get(), map._cityDictionary.at(2).Get());  // it is the current city now
 
   // The last city gets no locked successor.
   game::PlayerDataController::SetNowLevel(10);
