@@ -372,7 +372,10 @@ void MapTabPage::SetupNowCity() {
 void MapTabPage::SwitchToCity(bool open, int32_t cityIndex) {
   MyCityController* city = CityAt(cityIndex);
   if (open && city == nullptr) {
+    // Its load found nothing to place (logged there): the map stays.
     engine::Log::Warning("[WorldMap] city " + std::to_string(cityIndex) + " is not there to open");
+    if (ui::Button* back = m_goBackNowCity.Get())
+      back->GetGameObject().SetActive(static_cast<bool>(_nowCity));
     return;
   }
   if (city != nullptr)
