@@ -6,19 +6,15 @@
 
 namespace game {
 
-engine::Ref<CoinManager> CoinManager::s_instance;
+engine::FirstInstance<CoinManager> CoinManager::s_instance;
 
 void CoinManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
 }
 
 void CoinManager::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void CoinManager::Get(int64_t amount) {

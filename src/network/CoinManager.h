@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "src/network/BalanceNotice.h"
 
@@ -31,7 +32,7 @@ class CoinManager : public engine::Component {
  private:
   void Store(int64_t balance);
 
-  static engine::Ref<CoinManager> s_instance;
+  static engine::FirstInstance<CoinManager> s_instance;
   int64_t _lastCount = 0;
   Notice onAmountChanged;
 };

@@ -10,19 +10,15 @@
 
 namespace game {
 
-engine::Ref<EnergyManager> EnergyManager::s_instance;
+engine::FirstInstance<EnergyManager> EnergyManager::s_instance;
 
 void EnergyManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
 }
 
 void EnergyManager::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void EnergyManager::Get(int32_t amount) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "src/network/BalanceNotice.h"
 
@@ -34,7 +35,7 @@ class EnergyManager : public engine::Component {
   void Store(int64_t balance);
   void LogEnergyReachedZero();
 
-  static engine::Ref<EnergyManager> s_instance;
+  static engine::FirstInstance<EnergyManager> s_instance;
   int32_t _lastCount = 0;
   Notice onAmountChanged;
   std::vector<std::string> keyParms;

@@ -8,19 +8,15 @@
 
 namespace game {
 
-engine::Ref<ShieldManager> ShieldManager::s_instance;
+engine::FirstInstance<ShieldManager> ShieldManager::s_instance;
 
 void ShieldManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
 }
 
 void ShieldManager::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void ShieldManager::Get(int32_t amount) {

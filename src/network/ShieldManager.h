@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "src/network/BalanceNotice.h"
 
@@ -30,7 +31,7 @@ class ShieldManager : public engine::Component {
  private:
   void Store(int64_t balance);
 
-  static engine::Ref<ShieldManager> s_instance;
+  static engine::FirstInstance<ShieldManager> s_instance;
   Notice onAmountChanged;
 };
 

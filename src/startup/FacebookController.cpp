@@ -69,7 +69,7 @@ void LogAccount(const services::IdentityAccount& account) {
 
 }  // namespace
 
-engine::Ref<FacebookController> FacebookController::s_instance;
+engine::FirstInstance<FacebookController> FacebookController::s_instance;
 
 const std::vector<std::string>& FacebookController::ReadPermissions() {
   static const std::vector<std::string> s_permissions = {"public_profile", "email", "user_friends"};
@@ -77,16 +77,12 @@ const std::vector<std::string>& FacebookController::ReadPermissions() {
 }
 
 void FacebookController::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
 }
 
 void FacebookController::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void FacebookController::Init() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 #include "platform/services/IdentityService.h"
@@ -87,7 +88,7 @@ class FacebookController : public engine::Component {
   static engine::Task<void> ReadinessWait(engine::Ref<FacebookController> self, uint64_t attempt);
   bool Current(uint64_t attempt) const { return attempt == m_attempt; }
 
-  static engine::Ref<FacebookController> s_instance;
+  static engine::FirstInstance<FacebookController> s_instance;
   bool m_isImageLoaded = false;
   bool m_isFirebaseLogined = false;
   bool m_hasTriedFBLoginButFailed = false;

@@ -73,18 +73,15 @@ std::string EmailCallFailure(const EmailCallName& name,
 
 }  // namespace
 
-engine::Ref<FirebaseManager> FirebaseManager::s_instance;
+engine::FirstInstance<FirebaseManager> FirebaseManager::s_instance;
 std::vector<FirebaseManager::LoggedEvent> FirebaseManager::s_recordedEvents;
 std::deque<FirebaseManager::HeldEvent> FirebaseManager::s_heldEvents;
 
 // --- Life cycle ------------------------------------------------------------------------------
 
 void FirebaseManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
   const settings::Settings& settings = settings::Settings::Current();
   m_isDevelopEnv = settings.GetBool("developer.isDevelopEnv", false);
   m_isDebug = settings.GetBool("developer.isDebug", false);
@@ -101,8 +98,7 @@ void FirebaseManager::OnDestroy() {
     m_linkService->RemoveLinkHandler(m_linkHandler);
   m_linkHandler = 0;
   m_linkService = nullptr;
-  if (s_instance.SameAs(this))  // identity: a destroyed object reads absent
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 services::IdentityService* FirebaseManager::Identity() const {

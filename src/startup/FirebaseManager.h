@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 #include "platform/services/AnalyticsAgent.h"
@@ -172,7 +173,7 @@ class FirebaseManager : public engine::Component {
   void SetDefalutRemoteConfig();
   static bool RemoteConfigIsStored();
 
-  static engine::Ref<FirebaseManager> s_instance;
+  static engine::FirstInstance<FirebaseManager> s_instance;
   static std::vector<LoggedEvent> s_recordedEvents;
   static std::deque<HeldEvent> s_heldEvents;
 

@@ -7,20 +7,16 @@
 
 namespace game {
 
-engine::Ref<FlurryManager> FlurryManager::s_instance;
+engine::FirstInstance<FlurryManager> FlurryManager::s_instance;
 
 void FlurryManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
   m_apiKey = settings::Settings::Current().GetString(kApiKeySetting);
 }
 
 void FlurryManager::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void FlurryManager::Init() {

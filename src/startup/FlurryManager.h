@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class FlurryManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  static engine::Ref<FlurryManager> s_instance;
+  static engine::FirstInstance<FlurryManager> s_instance;
   std::string m_apiKey;
 };
 

@@ -29,7 +29,7 @@
 
 namespace game {
 
-engine::Ref<GameManager> GameManager::s_instance;
+engine::FirstInstance<GameManager> GameManager::s_instance;
 
 namespace {
 
@@ -73,12 +73,7 @@ std::string DrawGuestPortrait() {
 }  // namespace
 
 void GameManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    m_isDuplicate = true;
-    engine::Destroy(&GetGameObject());
-    return;
-  }
-  s_instance = this;
+  m_isDuplicate = !s_instance.Claim(*this);
 }
 
 void GameManager::Start() {
@@ -102,8 +97,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
   InGame = false;
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void GameManager::OnApplicationPause(bool /*paused*/) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 #include "src/framework/EventArgs.h"
@@ -66,7 +67,7 @@ class GameManager : public engine::Component {
                                       std::function<void()> end);
   static std::optional<double> SecondsSinceLastEnergy();
 
-  static engine::Ref<GameManager> s_instance;
+  static engine::FirstInstance<GameManager> s_instance;
   bool m_isDuplicate = false;
 };
 

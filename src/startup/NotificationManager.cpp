@@ -21,19 +21,15 @@ services::LocalNotifications* Scheduler() {
 
 }  // namespace
 
-engine::Ref<NotificationManager> NotificationManager::s_instance;
+engine::FirstInstance<NotificationManager> NotificationManager::s_instance;
 
 void NotificationManager::Awake() {
-  if (s_instance && s_instance.Get() != this) {
-    engine::Destroy(&GetGameObject());
+  if (!s_instance.Claim(*this))
     return;
-  }
-  s_instance = this;
 }
 
 void NotificationManager::OnDestroy() {
-  if (s_instance.SameAs(this))
-    s_instance.Reset();
+  s_instance.Release(*this);
 }
 
 void NotificationManager::OnApplicationPause(bool paused) {

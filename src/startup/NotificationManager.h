@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FirstInstance.h"
 #include "platform/engine/Ref.h"
 #include "src/startup/NotificationType.h"
 
@@ -58,7 +59,7 @@ class NotificationManager : public engine::Component {
   void RegisterChannel();
   static void OnPushReceived(const services::PushMessage& message, bool inFront);
 
-  static engine::Ref<NotificationManager> s_instance;
+  static engine::FirstInstance<NotificationManager> s_instance;
   std::map<NotificationType, int64_t> m_registerNotifications;
   NotificationType m_lastNotificationType = NotificationType::None;
   bool m_hasFocus = true;
