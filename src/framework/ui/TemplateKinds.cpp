@@ -53,6 +53,13 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
+#include "src/social/events/ScratchImage.h"
+#include "src/social/events/ScratchLotteryEntranceButton.h"
+#include "src/social/events/ScratchLotteryInfoUI.h"
+#include "src/social/events/ScratchLotteryItem.h"
+#include "src/social/events/ScratchLotteryListUI.h"
+#include "src/social/events/ScratchLotteryResultPopup.h"
+#include "src/social/events/ScratchLotteryUI.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
@@ -124,6 +131,13 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   DailyLoginEntrance::DeclareTemplateKind(registry);
   AchievementData::DeclareTemplateKind(registry);
   AchievementUI::DeclareTemplateKind(registry);
+  ScratchLotteryEntranceButton::DeclareTemplateKind(registry);
+  ScratchLotteryItem::DeclareTemplateKind(registry);
+  ScratchLotteryListUI::DeclareTemplateKind(registry);
+  ScratchLotteryInfoUI::DeclareTemplateKind(registry);
+  ScratchImage::DeclareTemplateKind(registry);
+  ScratchLotteryUI::DeclareTemplateKind(registry);
+  ScratchLotteryResultPopup::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {

@@ -1,0 +1,515 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/assets/BuiltinResources.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TestRuntime.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/services/AppStoreClient.h"
+#include "platform/services/HostedServices.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/services/ServiceWorker.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "src/framework/EventModule.h"
+#include "src/framework/Extension.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameFramework.h"
+#include "src/framework/I18N.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIComponent.h"
+#include "src/framework/ui/UIModule.h"
+#include "src/network/CoinManager.h"
+#include "src/network/EnergyManager.h"
+#include "src/network/GameDataModule.h"
+#include "src/network/NetworkModule.h"
+#include "src/network/PlayerDataController.h"
+#include "src/network/ShieldManager.h"
+#include "src/slot/RewardTweenUI.h"
+#include "src/slot/TopUIPanel.h"
+#include "src/slot/shop/IAPManager.h"
+#include "src/slot/shop/IAPProduct.h"
+#include "src/social/events/ScratchImage.h"
+#include "src/social/events/ScratchLotteryEntranceButton.h"
+#include "src/social/events/ScratchLotteryItem.h"
+#include "src/social/events/ScratchLotteryListUI.h"
+#include "src/social/events/ScratchLotteryResultPopup.h"
+#include "src/social/events/ScratchLotteryUI.h"
+#include "src/startup/FirebaseManager.h"
+#include "tests/network/support/DevServerConnection.h"
+
+// The scratch-card lottery in the play scene against the fixture's devserver: the side bar's
+// entrance, the card list, a card scratched open by a finger, its claim, and a paid card bought
+// through the store emulator. The shipped catalogue gives the pictures, the cover's included.
+namespace game {
+namespace {
+
+constexpr int32_t kFreeCard = 0;
+constexpr int32_t kSilverCard = 1;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScratchLotteryDevServerTest : public ::testing::Test {
+ protected:
+  ScratchLotteryDevServerTest() {
+    std::string error;
+    auto loaded =
+        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
+    settings::Settings current = loaded ? *loaded : settings::Settings();
+    current.OverlayFile(server.OverlayFile().string(), error);
+    settings::Settings::SetCurrent(std::move(current));
+    GameFramework::ResetForTests();
+    GameCore::ResetForTests();
+    PlayerDataController::ResetForTests();
+    FirebaseManager::ClearRecordedEvents();
+    AlertPopup::ClearPending();
+    ScratchLotteryListUI::ClearPaidUnplayedForTests();
+    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
+
+    // The store emulator behind the real store client, each test with its own ledger.
+    dataDir = std::filesystem::temp_directory_path() /
+              ("qm-scratch-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    services::HostedServices services =
+        services::HostedServices::WithFakes(runtime.GetEngine().MainThread());
+    services.store = std::make_shared<services::AppStoreClient>(
+        services::ServiceSettings::From(settings::Settings::Current()), dataDir,
+        runtime.GetEngine().MainThread(), std::make_shared<services::ServiceWorker>());
+    services::HostedServices::SetCurrent(std::move(services));
+
+    assets::AssetCatalogue::Options catalogueOptions;
+    catalogueOptions.contentRoot = QM_CONTENT_DIR;
+    catalogue = std::make_shared<assets::AssetCatalogue>(catalogueOptions);
+    auto init = catalogue->InitializeAsync();
+    EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
+    assets::AssetCatalogue::SetCurrent(catalogue);
+
+    render::SdlRenderer::Options options;
+    renderer = render::SdlRenderer::Create(options, error);
+    if (renderer) {
+      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
+    }
+
+    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
+    engine::Scene& init2 = runtime.GetEngine().Scenes().CreateScene("Init");
+    language = &init2.CreateGameObject("I18N").AddComponent<I18N>();
+    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
+    language->setLanguage("EN");
+    engine::GameObject& canvas = init2.CreateGameObject("Canvas");
+    ui::RectOf(canvas);
+    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
+    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
+    ui::RectOf(group).Stretch();
+    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
+    ui::RectOf(block).Stretch();
+    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+    block.SetActive(false);
+    init2.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
+    init2.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
+    init2.CreateGameObject("GameCore").AddComponent<GameCore>();
+    runtime.StepFrames(1);
+
+    me = server.SignUpAnonymous();
+    PlayerDataController::SetFirebaseUID(me.uid);
+    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
+    bool created = false;
+    GameCore::Network()->RequestCreateNewPlayerData(
+        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
+          created = player.has_value();
+        });
+    EXPECT_TRUE(Pace([&] { return created; }));
+    BuildPlayScene();
+    EXPECT_TRUE(WaitFor(EventType::OnReceiveItems, [this] { Model().RequestItems(false); }));
+    EXPECT_TRUE(
+        WaitFor(EventType::OnReceivedActivities, [this] { Model().RequestCurrentActivity(); }));
+    activity = Model().GetCertainActivityFromIndexAndType(ActivityGameType::scratchLottery, 0);
+    EXPECT_TRUE(activity) << "the devserver seeds a scratch-card event";
+    if (activity)
+      entrance->SetActivity(activity);
+  }
+
+  ~ScratchLotteryDevServerTest() override {
+    AlertPopup::ClearPending();
+    FirebaseManager::ClearRecordedEvents();
+    ScratchLotteryListUI::ClearPaidUnplayedForTests();
+    PlayerDataController::ResetForTests();
+    GameCore::ResetForTests();
+    GameFramework::ResetForTests();
+    services::HostedServices::Reset();
+    assets::AssetCatalogue::SetCurrent(nullptr);
+    settings::Settings::SetCurrent(settings::Settings());
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+  }
+
+  void BuildPlayScene() {
+    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
+    engine::GameObject& root = scene.CreateGameObject("Main");
+    root.SetActive(false);
+    ui::RectOf(root);
+    root.AddComponent<ui::Canvas>();
+    controller = &root.AddComponent<UIController>();
+    engine::GameObject& topObject =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
+    top = topObject.GetComponent<TopUIPanel>();
+    controller->_topUIPanel = top;
+    engine::GameObject& balances = root.CreateChild("Balances");
+    balances.AddComponent<CoinManager>();
+    balances.AddComponent<EnergyManager>();
+    balances.AddComponent<ShieldManager>();
+    engine::GameObject& flights =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
+    controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    engine::GameObject& entranceObject =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/ScratchLotteryEntranceButton"), root);
+    ui::RectOf(entranceObject).SetAnchoredPosition({-150.0f, 130.0f});
+    entrance = entranceObject.GetComponent<ScratchLotteryEntranceButton>();
+    engine::GameObject& managerObject = root.CreateChild("IAPManager");
+    managerObject.SetActive(false);
+    auto& manager = managerObject.AddComponent<IAPManager>();
+    manager.UseModulesForTests(GameCore::Network(), nullptr);
+    managerObject.SetActive(true);
+    root.SetActive(true);
+    runtime.StepFrames(1);
+    top->Init();
+    top->Resume();
+    EXPECT_TRUE(Pace([] { return services::HostedServices::Current().store->IsInitialized(); }))
+        << "the store's catalogue";
+  }
+
+  bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
+    for (int waited = 0; waited < limitMs; waited += 10) {
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      runtime.Frame(10);
+    }
+    return done();
+  }
+  bool WaitFor(EventType type, const std::function<void()>& request) {
+    bool received = false;
+    auto handle =
+        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
+    GameCore::Event()->Subscribe(type, handle, true);
+    request();
+    return Pace([&] { return received; });
+  }
+
+  GameDataModule& Model() { return *GameCore::GameData(); }
+  int64_t Amount(int32_t id) {
+    auto item = Model().GetItem(id);
+    return item ? item->amount : -1;
+  }
+  int64_t ServerAmount(int32_t id) {
+    EXPECT_TRUE(WaitFor(EventType::OnReceiveItems, [this] { Model().RequestItems(false); }));
+    return Amount(id);
+  }
+  // The results the server holds untaken for this player.
+  size_t PendingResults() {
+    std::optional<size_t> count;
+    GameCore::Network()->RequestActivitieSpinResult(
+        activity->id, [&](std::optional<std::vector<ActivitySpinResultSchema>> results,
+                          NetworkErrorMessage) { count = results ? results->size() : 999; });
+    EXPECT_TRUE(Pace([&] { return count.has_value(); }));
+    return count.value_or(999);
+  }
+
+  template <class Page>
+  Page* Shown(UIPageType type) {
+    auto* page = dynamic_cast<Page*>(GameCore::UI()->GetUI(type));
+    return page != nullptr && page->GetGameObject().ActiveInHierarchy() ? page : nullptr;
+  }
+  template <class Page>
+  Page* WaitShown(UIPageType type) {
+    Page* page = nullptr;
+    EXPECT_TRUE(Pace([&] { return (page = Shown<Page>(type)) != nullptr; }))
+        << "page " << static_cast<int>(type);
+    runtime.Step(400);  // the opening animation
+    return page;
+  }
+  ScratchLotteryListUI* OpenList() {
+    EXPECT_TRUE(input.Tap(entrance->m_button->GetGameObject())) << input.LastError();
+    return WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
+  }
+  AlertPopup* MessageBox() { return Shown<AlertPopup>(UIPageType::AlertPopup); }
+  void ConfirmMessage() {
+    ASSERT_TRUE(Pace([this] { return MessageBox() != nullptr; })) << "no message";
+    runtime.Step(400);
+    input.Tap(MessageBox()->_confirmButton->GetGameObject());
+    ASSERT_TRUE(Pace([this] { return MessageBox() == nullptr; }));
+  }
+  bool Visible(const engine::Component* part) const {
+    return part != nullptr && part->GetGameObject().ActiveInHierarchy();
+  }
+
+  // One finger stroke across the whole cover, `row` slot-heights below the top slots' line.
+  void ScratchLine(ScratchLotteryUI& card, float row) {
+    engine::GameObject& slots = *card.m_lotteryImageGroup;
+    const ui::Vector2 first = ui::TestInput::ScreenCenter(slots.GetChild(0));
+    const ui::Vector2 second = ui::TestInput::ScreenCenter(slots.GetChild(1));
+    const ui::Vector2 below = ui::TestInput::ScreenCenter(slots.GetChild(3));
+    const float step = second.x - first.x;
+    const ui::Vector2 centre = ui::TestInput::ScreenCenter(slots.GetChild(4));
+    const float y = first.y + (below.y - first.y) * row;
+    input.DragAlong({{centre.x - 1.7f * step, y}, {centre.x + 1.7f * step, y}}, 300);
+  }
+
+  void SaveScreenshot(const std::string& name) {
+    if (!renderer)
+      return;
+    uiSystem.SetRenderer(renderer.get());
+    runtime.StepFrames(2);
+    uiSystem.SetRenderer(nullptr);
+    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
+    std::string error;
+    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
+        << error;
+  }
+  void ExpectLabelsFit(engine::GameObject& page, const std::string& language, int atLeast) {
+    ASSERT_TRUE(renderer) << "no renderer to measure with";
+    runtime.StepFrames(1);
+    int measured = 0;
+    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
+      if (label->GetText().empty())
+        continue;
+      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
+                                       << " \"" << label->GetText() << "\"";
+      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath();
+      ++measured;
+    }
+    EXPECT_GE(measured, atLeast) << "the page's labels were not measured";
+  }
+
+  testing_net::DevServerConnection server;
+  testing_net::DevServerConnection::Account me;
+  std::filesystem::path dataDir;
+  engine::TestRuntime runtime;
+  ui::UiSystem uiSystem{runtime.GetEngine()};
+  tween::TweenManager tweens{runtime.GetEngine()};
+  ui::TestInput input{runtime, uiSystem};
+  std::shared_ptr<assets::AssetCatalogue> catalogue;
+  std::unique_ptr<render::SdlRenderer> renderer;
+  I18N* language = nullptr;
+  UIController* controller = nullptr;
+  TopUIPanel* top = nullptr;
+  ScratchLotteryEntranceButton* entrance = nullptr;
+  std::shared_ptr<ActivitySchema> activity;
+};
+
+TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPrizeClaimedOnce) {
+  ASSERT_TRUE(activity);
+  EXPECT_TRUE(entrance->HintShown()) << "a free card can be played";
+  ScratchLotteryListUI* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Rows().size(), 3u);
+  const ScratchLotteryItem& free = *list->Rows()[kFreeCard];
+  EXPECT_TRUE(Visible(free.PlayBtn.Get()));
+  EXPECT_TRUE(free.PlayBtn->interactable);
+  EXPECT_FALSE(Visible(free.IAPPlayBtn.Get()));
+  for (size_t paid = 1; paid < 3; ++paid) {
+    const ScratchLotteryItem& row = *list->Rows()[paid];
+    EXPECT_FALSE(Visible(row.PlayBtn.Get())) << paid;
+    ASSERT_TRUE(Visible(row.IAPPlayBtn.Get())) << paid;
+    EXPECT_FALSE(row.IAPPlayBtn->m_productCost->GetText().empty()) << "the store's price";
+  }
+  EXPECT_TRUE(list->EndCountdown().Remaining() > 0);
+  SaveScreenshot("scratch-list-EN.png");
+  ExpectLabelsFit(list->GetGameObject(), "EN", 6);
+  language->setLanguage("JP");
+  SaveScreenshot("scratch-list-JP.png");
+  ExpectLabelsFit(list->GetGameObject(), "JP", 6);
+  language->setLanguage("EN");
+
+  input.Tap(free.PlayBtn->GetGameObject());
+  auto* card = WaitShown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(list->GetGameObject().ActiveInHierarchy()) << "the list hides below the card";
+  EXPECT_FALSE(free.PlayBtn->interactable) << "the played card's button stays off";
+  EXPECT_EQ(PendingResults(), 1u) << "drawn and held by the server before any scratch";
+  ASSERT_EQ(card->LotteryImages().size(), 9u);
+  ASSERT_TRUE(Pace([&] { return card->LotteryImages()[8]->GetSprite() != nullptr; }));
+  for (const auto& slot : card->LotteryImages())
+    EXPECT_EQ(slot->GetSprite()->name.rfind("scratch_", 0), 0u) << slot->GetSprite()->name;
+  ASSERT_EQ(card->RewardInfos().size(), 5u);
+  EXPECT_EQ(card->RewardInfos()[0]->GetText(), " 3 scratch_cherry icons 20K coins");
+  ScratchImage& cover = *card->m_scratchImage;
+  ASSERT_TRUE(Pace([&] { return cover.HasPicture(); })) << "the cover picture from the catalogue";
+  EXPECT_EQ(cover.TextureLength(), 32);
+
+  // Back key and background close nothing while the prize is unclaimed.
+  input.Back();
+  runtime.Step(400);
+  EXPECT_NE(Shown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI), nullptr);
+
+  // Strokes down the card until the rest fades by itself; the button is offered first.
+  int strokes = 0;
+  int buttonAt = -1;
+  bool halfShot = false;
+  while (!cover.CompletedScratch() && strokes < 40) {
+    ScratchLine(*card, -0.45f + 0.075f * static_cast<float>(strokes % 32));
+    ++strokes;
+    if (buttonAt < 0 && Visible(card->m_autoScratchButton.Get())) {
+      buttonAt = strokes;
+      EXPECT_LT(1.0f - cover.ScratchedFraction(), card->m_showButtonPercent);
+      EXPECT_FALSE(Visible(card->m_claimRewardButton.Get()));
+    }
+    if (!halfShot && buttonAt > 0 && !cover.CompletedScratch()) {
+      halfShot = true;
+      SaveScreenshot("scratch-card-half-EN.png");
+      ExpectLabelsFit(card->GetGameObject(), "EN", 7);
+      language->setLanguage("JP");
+      SaveScreenshot("scratch-card-half-JP.png");
+      ExpectLabelsFit(card->GetGameObject(), "JP", 7);
+      language->setLanguage("EN");
+    }
+  }
+  ASSERT_TRUE(cover.CompletedScratch())
+      << "after " << strokes << " strokes at " << cover.ScratchedFraction();
+  EXPECT_GT(buttonAt, 0) << "the reveal button came before the automatic removal";
+  EXPECT_LT(1.0f - cover.ScratchedFraction(), card->m_showAllPercent);
+  EXPECT_FALSE(Visible(card->m_autoScratchButton.Get()));
+  runtime.Step(1100);
+  ASSERT_TRUE(Visible(card->m_claimRewardButton.Get()));
+  EXPECT_EQ(cover.m_coverCanvasGroup->GetAlpha(), 0.0f);
+
+  const int64_t coinsBefore = ServerAmount(1);
+  const int64_t energyBefore = ServerAmount(2);
+  const int64_t shieldsBefore = ServerAmount(3);
+  // A failed claim keeps the card and its claim button; the result stays the server's.
+  server.AddFault({{"route", "/api/v1/activities/take_spin_result"},
+                   {"status", 500},
+                   {"uid", me.uid},
+                   {"count", 1}});
+  input.Tap(card->m_claimRewardButton->GetGameObject());
+  input.Tap(card->m_claimRewardButton->GetGameObject());  // pressed twice: one claim
+  ConfirmMessage();
+  EXPECT_TRUE(
+      Pace([this] { return Shown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI) != nullptr; }));
+  EXPECT_TRUE(Visible(card->m_claimRewardButton.Get()));
+  EXPECT_FALSE(controller->IsLoading());
+  EXPECT_EQ(PendingResults(), 1u);
+  EXPECT_EQ(ServerAmount(1), coinsBefore);
+
+  input.Tap(card->m_claimRewardButton->GetGameObject());
+  auto* popup = WaitShown<ScratchLotteryResultPopup>(UIPageType::ScratchLotteryResultPopup);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(PendingResults(), 0u);
+  const int64_t gained = (ServerAmount(1) - coinsBefore) + (ServerAmount(2) - energyBefore) +
+                         (ServerAmount(3) - shieldsBefore);
+  EXPECT_GT(gained, 0);
+  EXPECT_EQ(popup->_prizeText->GetText(), "$" + Extension::InStandard(gained));
+  EXPECT_TRUE(Visible(popup->_bigWinEnImg.Get()));
+  EXPECT_FALSE(Visible(popup->_bigWinJpImg.Get()));
+  EXPECT_TRUE(Pace([this] {
+    return Shown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI) == nullptr;
+  })) << "the card page closes once claimed";
+  EXPECT_EQ(PlayerDataController::CoinCount(), Amount(1)) << "the top bar's balance";
+  EXPECT_FALSE(controller->IsLoading());
+}
+
+TEST_F(ScratchLotteryDevServerTest,
+       APaidCardIsBoughtThroughTheStoreAndAFailedPlayRetriesWithoutBuying) {
+  ASSERT_TRUE(activity);
+  ScratchLotteryListUI* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  IAPProduct& store = *list->Rows()[kSilverCard]->IAPPlayBtn;
+  ASSERT_EQ(store.ProductId(), "vellum.cask.app.activity.scratch.1");
+  const std::string play = "/api/v1/activities/" + std::to_string(activity->id) + "/games/" +
+                           std::to_string(list->Cards()[kSilverCard]->GameID) + "/spin";
+  server.AddFault({{"route", play}, {"status", 500}, {"uid", me.uid}, {"count", 1}});
+
+  input.Tap(store.m_IAPBtn->GetGameObject());
+  auto& appStore = *services::HostedServices::Current().store;
+  ASSERT_TRUE(Pace([&] { return appStore.AwaitingSheet().has_value(); })) << "the store's sheet";
+  appStore.AnswerSheet(true);
+  // Bought and acknowledged, then the play fails: the message's button closes the list.
+  ConfirmMessage();
+  ASSERT_TRUE(Pace(
+      [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
+  EXPECT_TRUE(appStore.PendingPurchases().empty()) << "consumed once the server credited it";
+  EXPECT_EQ(ScratchLotteryListUI::PaidUnplayed(activity->id, 2), 1) << "bought, not played";
+
+  // Opened again, the bought card plays from a play button; no second purchase.
+  list = OpenList();
+  ASSERT_NE(list, nullptr);
+  const ScratchLotteryItem& silver = *list->Rows()[kSilverCard];
+  EXPECT_FALSE(Visible(silver.IAPPlayBtn.Get()));
+  ASSERT_TRUE(Visible(silver.PlayBtn.Get()));
+  input.Tap(silver.PlayBtn->GetGameObject());
+  auto* card = WaitShown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(ScratchLotteryListUI::PaidUnplayed(activity->id, 2), 0);
+  EXPECT_EQ(card->RewardInfos().size(), 4u) << "the silver card's win table";
+  EXPECT_EQ(PendingResults(), 1u);
+
+  // The reveal button takes the rest off: the claim follows 1000 ms after the fade began.
+  for (int stroke = 0; stroke < 30 && !Visible(card->m_autoScratchButton.Get()); ++stroke)
+    ScratchLine(*card, -0.45f + 0.075f * static_cast<float>(stroke));
+  ASSERT_TRUE(Visible(card->m_autoScratchButton.Get()));
+  ASSERT_FALSE(card->m_scratchImage->CompletedScratch());
+  input.Tap(card->m_autoScratchButton->GetGameObject());
+  EXPECT_TRUE(card->m_scratchImage->CompletedScratch());
+  EXPECT_FALSE(Visible(card->m_autoScratchButton.Get()));
+  runtime.Step(850);
+  EXPECT_FALSE(Visible(card->m_claimRewardButton.Get()));
+  runtime.Step(200);
+  ASSERT_TRUE(Visible(card->m_claimRewardButton.Get()));
+  input.Tap(card->m_claimRewardButton->GetGameObject());
+  EXPECT_NE(WaitShown<ScratchLotteryResultPopup>(UIPageType::ScratchLotteryResultPopup), nullptr);
+  EXPECT_EQ(PendingResults(), 0u);
+}
+
+TEST_F(ScratchLotteryDevServerTest, TheRulesPageShowsTheEventsPicturesAndCloses) {
+  ASSERT_TRUE(activity);
+  ScratchLotteryListUI* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  input.Tap(list->_infoBtn->GetGameObject());
+  auto* rules = WaitShown<UIPageBase>(UIPageType::ScratchLotteryInfoUI);
+  ASSERT_NE(rules, nullptr);
+  ExpectLabelsFit(rules->GetGameObject(), "EN", 2);
+  language->setLanguage("JP");
+  ExpectLabelsFit(rules->GetGameObject(), "JP", 2);
+  language->setLanguage("EN");
+  input.Tap("Canvas/PopupGroup/ScratchLotteryInfoUI/Box/CloseButton");
+  EXPECT_TRUE(Pace([&] { return Shown<UIPageBase>(UIPageType::ScratchLotteryInfoUI) == nullptr; }));
+  EXPECT_NE(Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI), nullptr);
+}
+
+}  // namespace
+}  // namespace game
