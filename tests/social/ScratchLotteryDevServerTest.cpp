@@ -38,6 +38,7 @@
 #include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
+#include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/AlertPopup.h"
@@ -54,6 +55,7 @@
 #include "src/slot/TopUIPanel.h"
 #include "src/slot/shop/IAPManager.h"
 #include "src/slot/shop/IAPProduct.h"
+#include "src/social/events/EventCountdown.h"
 #include "src/social/events/ScratchImage.h"
 #include "src/social/events/ScratchLotteryEntranceButton.h"
 #include "src/social/events/ScratchLotteryItem.h"
@@ -493,6 +495,63 @@ TEST_F(ScratchLotteryDevServerTest,
   input.Tap(card->m_claimRewardButton->GetGameObject());
   EXPECT_NE(WaitShown<ScratchLotteryResultPopup>(UIPageType::ScratchLotteryResultPopup), nullptr);
   EXPECT_EQ(PendingResults(), 0u);
+}
+
+// The page opened with the model's list whose first card comes free in 2 s.
+TEST_F(ScratchLotteryDevServerTest,
+       TheNextFreeCountdownsEndReadsTheListOnceAndAFailedReadClosesIt) {
+  ASSERT_TRUE(activity);
+  ASSERT_TRUE(WaitFor(EventType::OnReceiveScratchLotteryGames,
+                      [this] { Model().RequestScratchLotteryGames(activity->id); }));
+  auto cards = std::make_shared<ScratchLotteryListUI::CardList>();
+  for (const auto& row : *Model().GetScratchLotteryListData(activity->id))
+    cards->push_back(std::make_shared<ScratchLotteryListData>(*row));
+  const int64_t soon = EventCountdown::NowSec() + 2;
+  (*cards)[0]->NextCanPlay = soon;
+  (*cards)[0]->CanPlay = false;
+  cards->pop_back();  // the read brings the third card back
+  GameCore::UI()->OpenUI(UIPageType::ScratchLotteryListUI,
+                         std::shared_ptr<const ScratchLotteryListUI::CardList>(cards), true,
+                         UIPauseMode::Hide);
+  auto* list = WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Rows().size(), 2u);
+  EXPECT_FALSE(list->Rows()[0]->PlayBtn->interactable) << "shown, not playable";
+  EXPECT_EQ(list->_updateTimerText->GetText().substr(0, 7), "00:00:0");
+
+  ASSERT_TRUE(Pace([&] { return list->IsRequesting(); }, 4000)) << "the countdown's end reads";
+  EXPECT_TRUE(controller->IsLoading());
+  ASSERT_TRUE(Pace([&] { return !list->IsRequesting(); }));
+  EXPECT_FALSE(controller->IsLoading());
+  EXPECT_EQ(MessageBox(), nullptr);
+  ASSERT_EQ(list->Rows().size(), 3u) << "rebuilt from the new list";
+  EXPECT_TRUE(list->Rows()[0]->PlayBtn->interactable);
+  EXPECT_TRUE(Visible(list->Rows()[2]->IAPPlayBtn.Get()));
+  EXPECT_LE(list->NextFreeCountdown().EndTime(), EventCountdown::NowSec());
+  // A first card already due reads nothing more.
+  runtime.Step(3000);
+  EXPECT_FALSE(list->IsRequesting());
+  EXPECT_FALSE(controller->IsLoading());
+
+  // Opened again with a card due in 1 s, and the read fails: the message closes the list,
+  // and the overlay does not stay up.
+  list->CloseUI();
+  ASSERT_TRUE(Pace(
+      [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
+  (*cards)[0]->NextCanPlay = EventCountdown::NowSec() + 1;
+  GameCore::UI()->OpenUI(UIPageType::ScratchLotteryListUI,
+                         std::shared_ptr<const ScratchLotteryListUI::CardList>(cards), true,
+                         UIPauseMode::Hide);
+  list = WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
+  ASSERT_NE(list, nullptr);
+  server.AddFault({{"route", "/api/v1/activities/" + std::to_string(activity->id) + "/games"},
+                   {"status", 500},
+                   {"uid", me.uid},
+                   {"count", 1}});
+  ConfirmMessage();
+  EXPECT_FALSE(controller->IsLoading());
+  EXPECT_TRUE(Pace(
+      [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
 }
 
 TEST_F(ScratchLotteryDevServerTest, TheRulesPageShowsTheEventsPicturesAndCloses) {
