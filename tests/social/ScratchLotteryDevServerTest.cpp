@@ -554,6 +554,19 @@ TEST_F(ScratchLotteryDevServerTest,
       [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
 }
 
+TEST_F(ScratchLotteryDevServerTest, TheEntranceCountsDownToTheEventsEndAndThenGoes) {
+  ASSERT_TRUE(activity);
+  auto ending = std::make_shared<ActivitySchema>(*activity);
+  ending->endAt = (EventCountdown::NowSec() + 2) * 1000;
+  entrance->SetActivity(ending);
+  ui::TextLabel& timer = *entrance->_timer;
+  EXPECT_EQ(timer.GetText().substr(0, 7), "00:00:0");
+  EXPECT_TRUE(entrance->GetGameObject().ActiveSelf());
+  ASSERT_TRUE(Pace([&] { return !entrance->GetGameObject().ActiveSelf(); }, 4000));
+  EXPECT_EQ(timer.GetText(), "00:00:00");
+  EXPECT_EQ(entrance->CurrentActivity(), nullptr);
+}
+
 TEST_F(ScratchLotteryDevServerTest, TheRulesPageShowsTheEventsPicturesAndCloses) {
   ASSERT_TRUE(activity);
   ScratchLotteryListUI* list = OpenList();
