@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefab.h"
@@ -205,6 +206,49 @@ class ComponentDeclaration {
       reference.link = [set](engine::Component& owner, engine::GameObject&,
                              engine::Component* component) {
         set(static_cast<T&>(owner), dynamic_cast<U*>(component));
+      };
+    }
+    m_type.AddReference(std::move(reference));
+    return *this;
+  }
+
+  // A list field naming several nodes in order, each its own node (a Ref<GameObject> list) or
+  // the first component on it that is a U: `"StarImages": ["Star0", "Star1", "Star2"]`.
+  template <class U, class C>
+  ComponentDeclaration& ReferenceList(std::string name, std::vector<engine::Ref<U>> C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    TemplateReference reference;
+    reference.name = std::move(name);
+    reference.list = true;
+    reference.resize = [member](engine::Component& owner, size_t count) {
+      auto& list = static_cast<T&>(owner).*member;
+      list.clear();
+      list.resize(count);
+    };
+    reference.currentList = [member](const engine::Component& owner) {
+      std::vector<const engine::Object*> targets;
+      for (const engine::Ref<U>& entry : static_cast<const T&>(owner).*member)
+        targets.push_back(entry.Get());
+      return targets;
+    };
+    if constexpr (std::is_same_v<U, engine::GameObject>) {
+      reference.target = TemplateReference::Target::Node;
+      reference.linkItem = [member](engine::Component& owner, size_t index,
+                                    engine::GameObject& node, engine::Component*) {
+        auto& list = static_cast<T&>(owner).*member;
+        if (index < list.size())
+          list[index] = &node;
+      };
+    } else {
+      reference.target = TemplateReference::Target::Component;
+      reference.accepts = [](const engine::Component& candidate) {
+        return dynamic_cast<const U*>(&candidate) != nullptr;
+      };
+      reference.linkItem = [member](engine::Component& owner, size_t index, engine::GameObject&,
+                                    engine::Component* component) {
+        auto& list = static_cast<T&>(owner).*member;
+        if (index < list.size())
+          list[index] = dynamic_cast<U*>(component);
       };
     }
     m_type.AddReference(std::move(reference));

@@ -33,20 +33,28 @@ struct TemplateProperty {
 };
 
 // A field of a component that names another node of the same template: the node itself,
-// a component on it, or another template by name.
+// a component on it, or another template by name. A list field names its nodes in order
+// (`"StarImages": ["Star0", "Star1"]`) and is replaced whole, never merged, by an override.
 struct TemplateReference {
   enum class Target { Node, Component, Template };
 
   std::string name;
   Target target = Target::Node;
+  bool list = false;
   // Whether a component can be the target (Component targets only).
   std::function<bool(const engine::Component& candidate)> accepts;
   std::function<void(engine::Component& owner, engine::GameObject& node,
                      engine::Component* component)>
       link;
+  // Lists: the number of entries, set before they are linked one by one.
+  std::function<void(engine::Component& owner, size_t count)> resize;
+  std::function<void(engine::Component& owner, size_t index, engine::GameObject& node,
+                     engine::Component* component)>
+      linkItem;
   std::function<void(engine::Component& owner, const engine::Prefab& prefab)> linkTemplate;
   // The object it names now (a node or a component), for comparing trees.
   std::function<const engine::Object*(const engine::Component& owner)> current;
+  std::function<std::vector<const engine::Object*>(const engine::Component& owner)> currentList;
   std::function<std::string(const engine::Component& owner)> currentTemplate;
 };
 

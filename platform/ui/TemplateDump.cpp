@@ -58,7 +58,16 @@ class Dumper {
   std::string Target(const engine::Component& owner, const TemplateReference& reference) const {
     if (reference.target == TemplateReference::Target::Template)
       return reference.currentTemplate ? "template " + reference.currentTemplate(owner) : "?";
-    const engine::Object* target = reference.current ? reference.current(owner) : nullptr;
+    if (reference.list) {
+      std::string items;
+      for (const engine::Object* target : reference.currentList(owner))
+        items += (items.empty() ? "" : ", ") + Named(target);
+      return "[" + items + "]";
+    }
+    return Named(reference.current ? reference.current(owner) : nullptr);
+  }
+
+  std::string Named(const engine::Object* target) const {
     if (target == nullptr)
       return "none";
     const auto* node = dynamic_cast<const engine::GameObject*>(target);

@@ -312,28 +312,70 @@ void TemplateLinker::ReadLink(const PendingLink& pending) {
   TemplateComponent& component = m_tree.nodes[node].components[pending.component];
   if (value.IsNull())
     return;
+  if (reference.list) {
+    ReadListLink(pending, component);
+    return;
+  }
   if (!value.IsString() || value.AsString().empty()) {
     Error(node, where + ": " + KindMismatch("a relative node path", value));
     return;
   }
-  const std::string& text = value.AsString();
   TemplateLink link;
   link.reference = &reference;
+  if (ResolveTarget(node, value.AsString(), reference, where, link))
+    component.links.push_back(std::move(link));
+}
+
+void TemplateLinker::ReadListLink(const PendingLink& pending, TemplateComponent& component) {
+  const TemplateReference& reference = *pending.reference;
+  const json::Value& value = *pending.value;
+  const bool paths =
+      value.IsArray() && std::all_of(value.Items().begin(), value.Items().end(), [](auto& item) {
+        return item.IsString() && !item.AsString().empty();
+      });
+  if (!paths) {
+    Error(pending.node,
+          pending.where + ": " + KindMismatch("a list of relative node paths", value));
+    return;
+  }
+  // The list as this file gives it replaces the nested template's whole list.
+  std::erase_if(component.links,
+                [&reference](const TemplateLink& link) { return link.reference == &reference; });
+  TemplateLink length;
+  length.reference = &reference;
+  length.listLength = value.Items().size();
+  std::vector<TemplateLink> items;
+  for (size_t i = 0; i < value.Items().size(); ++i) {
+    TemplateLink item;
+    item.reference = &reference;
+    item.listIndex = static_cast<int>(i);
+    const std::string where = pending.where + "[" + std::to_string(i) + "]";
+    if (!ResolveTarget(pending.node, value.Items()[i].AsString(), reference, where, item))
+      return;
+    items.push_back(std::move(item));
+  }
+  component.links.push_back(std::move(length));
+  for (TemplateLink& item : items)
+    component.links.push_back(std::move(item));
+}
+
+bool TemplateLinker::ResolveTarget(int node, const std::string& text,
+                                   const TemplateReference& reference, const std::string& where,
+                                   TemplateLink& link) {
   if (reference.target == TemplateReference::Target::Template) {
     std::string error;
     std::optional<engine::Prefab> prefab = m_prefabs(text, error);
     if (!prefab) {
       Error(node, where + ": " + error);
-      return;
+      return false;
     }
     link.prefab = std::move(*prefab);
-    component.links.push_back(std::move(link));
-    return;
+    return true;
   }
   link.node = Resolve(node, text);
   if (link.node < 0) {
     Error(node, where + ": \"" + text + "\" names no node");
-    return;
+    return false;
   }
   if (reference.target == TemplateReference::Target::Component) {
     static const RectTransform kRectProbe;
@@ -349,10 +391,10 @@ void TemplateLinker::ReadLink(const PendingLink& pending) {
     } else {
       Error(node, where + ": \"" + text + "\" has no " +
                       Join(m_registry.NamesSatisfying(reference)) + " component");
-      return;
+      return false;
     }
   }
-  component.links.push_back(std::move(link));
+  return true;
 }
 
 int TemplateLinker::ChildNamed(int parent, const std::string& name) const {

@@ -59,6 +59,10 @@ class TemplateLinker {
   };
 
   void ReadLink(const PendingLink& pending);
+  void ReadListLink(const PendingLink& pending, TemplateComponent& component);
+  // Points `link` at what `text` names for the reference; false, reported, when nothing fits.
+  bool ResolveTarget(int node, const std::string& text, const TemplateReference& reference,
+                     const std::string& where, TemplateLink& link);
   // The sprite addresses and language keys a value names, for the content checker.
   void RecordAssets(const TemplateProperty& property, const json::Value& value, int node);
   // The node a relative path names from `from`, or -1.

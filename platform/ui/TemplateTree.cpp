@@ -61,13 +61,20 @@ void TemplateTree::Build(engine::GameObject& root) const {
           link.reference->linkTemplate(owner, link.prefab);
           continue;
         }
+        if (link.reference->list && link.listIndex == TemplateLink::kListLength) {
+          link.reference->resize(owner, link.listLength);
+          continue;
+        }
         engine::GameObject& target = *objects[link.node];
         engine::Component* named = nullptr;
         if (link.component == TemplateLink::kRectTransform)
           named = &RectOf(target);
         else if (link.component >= 0)
           named = components[link.node][link.component];
-        link.reference->link(owner, target, named);
+        if (link.reference->list)
+          link.reference->linkItem(owner, static_cast<size_t>(link.listIndex), target, named);
+        else
+          link.reference->link(owner, target, named);
       }
     }
   }

@@ -34,10 +34,14 @@ struct TemplateRect {
 struct TemplateLink {
   static constexpr int kNodeOnly = -1;
   static constexpr int kRectTransform = -2;
+  // A list reference's first link carries no target, only the list's length.
+  static constexpr int kListLength = -1;
 
   const TemplateReference* reference = nullptr;
   int node = -1;
   int component = kNodeOnly;
+  int listIndex = kListLength;  // lists only: the entry this link fills
+  size_t listLength = 0;        // lists only, on the length link
   engine::Prefab prefab;
 };
 

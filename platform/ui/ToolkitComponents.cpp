@@ -17,6 +17,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/ScrollRect.h"
@@ -325,6 +326,10 @@ void DeclareGroups(ComponentRegistry& registry) {
   registry.Declare<Mask>("Mask").Accessors("showMaskGraphic", &Mask::GetShowMaskGraphic,
                                            &Mask::SetShowMaskGraphic);
   registry.Declare<Camera>("Camera").Field("zoom", &Camera::zoom).Field("offset", &Camera::offset);
+  registry.Declare<ParticleEffect>("ParticleEffect")
+      .Field("duration", &ParticleEffect::duration)
+      .Field("loop", &ParticleEffect::loop)
+      .Field("playOnAwake", &ParticleEffect::playOnAwake);
   registry.Declare<Canvas>("Canvas")
       .Accessors("sortingOrder", &Canvas::GetSortingOrder, &Canvas::SetSortingOrder)
       .Accessors("referenceResolution", &Canvas::GetReferenceResolution,

@@ -45,6 +45,8 @@ class Wiring : public engine::Component {
   engine::Prefab row;
   int count = 0;
   std::string note;
+  std::vector<engine::Ref<ui::TextLabel>> labels;
+  std::vector<engine::Ref<engine::GameObject>> nodes;
 };
 
 class TemplateTest : public uitest::UiFixture {
@@ -58,7 +60,9 @@ class TemplateTest : public uitest::UiFixture {
         .Reference("rect", &Wiring::rect)
         .TemplateField("row", &Wiring::row)
         .Field("count", &Wiring::count)
-        .Field("note", &Wiring::note);
+        .Field("note", &Wiring::note)
+        .ReferenceList("labels", &Wiring::labels)
+        .ReferenceList("nodes", &Wiring::nodes);
     saved = ui::TemplateBindings::Current();
     ui::TemplateBindings::Current().sprite = [](ui::Image& image, const std::string& address) {
       image.SetSprite(render::Sprite::CreateBlank(address, 8, 8));
@@ -425,6 +429,20 @@ const ErrorCase kErrorCases[] = {
      {{"T", R"({"components": {"Wiring": {"label": "Box"}},
                 "children": [{"name": "Box", "components": {"Image": {}}}]})"}},
      "T.json: T: Wiring.label: \"Box\" has no Text component"},
+    {"list entry naming nothing",
+     {{"T", R"({"components": {"Wiring": {"labels": ["A", "B"]}},
+                "children": [{"name": "A", "components": {"Text": {}}}]})"}},
+     "T.json: T: Wiring.labels[1]: \"B\" names no node"},
+    {"list entry of the wrong type",
+     {{"T", R"({"components": {"Wiring": {"labels": ["A"]}},
+                "children": [{"name": "A", "components": {"Image": {}}}]})"}},
+     "T.json: T: Wiring.labels[0]: \"A\" has no Text component"},
+    {"list given as one path",
+     {{"T", R"({"components": {"Wiring": {"nodes": "A"}}, "children": [{"name": "A"}]})"}},
+     "T.json: T: Wiring.nodes: expected a list of relative node paths, found a text"},
+    {"list with an entry that is not a path",
+     {{"T", R"({"components": {"Wiring": {"nodes": ["A", 2]}}, "children": [{"name": "A"}]})"}},
+     "T.json: T: Wiring.nodes: expected a list of relative node paths, found a list"},
     {"reference that is not a path",
      {{"T", R"({"children": [{"name": "A", "components": {"Wiring": {"node": 3}}}]})"}},
      "T.json: T/A: Wiring.node: expected a relative node path, found a number"},
@@ -493,6 +511,43 @@ TEST_F(TemplateTest, ANestingNodeOverridesTheNestedRootsRectAndComponents) {
   EXPECT_EQ(row.ComponentCount(), 3u);  // its rect, the nested text and the added image
   EXPECT_EQ(ui::RectOf(row).GetSizeDelta(), (ui::Vector2{200, 30}));
   EXPECT_EQ(ui::RectOf(row).GetAnchoredPosition(), (ui::Vector2{5, 6}));
+}
+
+// A list names its nodes in the order given, each one inside its own instance; a nesting
+// node's list replaces the nested one whole, and an empty list empties it.
+TEST_F(TemplateTest, AListReferenceNamesItsNodesInOrderAndAnOverrideReplacesIt) {
+  constexpr const char* kPart = R"({
+    "components": {"Wiring": {"labels": ["C", "A", "B"], "nodes": ["A", "."]}},
+    "children": [{"name": "A", "components": {"Text": {}}},
+                 {"name": "B", "components": {"Text": {}}},
+                 {"name": "C", "components": {"Text": {}}}]
+  })";
+  ASSERT_TRUE(Load({{"Part", kPart}, {"Outer", R"({"children": [
+                       {"name": "One", "template": "Part",
+                        "components": {"Wiring": {"labels": ["B"], "nodes": []}}}]})"}})
+                  .empty());
+  engine::GameObject& part = Instantiate("Part");
+  const Wiring& wiring = *part.GetComponent<Wiring>();
+  auto label = [&part](const char* name) {
+    return part.FindChild(name)->GetComponent<ui::TextLabel>();
+  };
+  ASSERT_EQ(wiring.labels.size(), 3u);
+  EXPECT_EQ(wiring.labels[0].Get(), label("C"));
+  EXPECT_EQ(wiring.labels[1].Get(), label("A"));
+  EXPECT_EQ(wiring.labels[2].Get(), label("B"));
+  ASSERT_EQ(wiring.nodes.size(), 2u);
+  EXPECT_EQ(wiring.nodes[0].Get(), part.FindChild("A"));
+  EXPECT_EQ(wiring.nodes[1].Get(), &part);
+  EXPECT_NE(ui::TemplateDump::Describe(part, registry).find("labels -> [C Text, A Text, B Text]"),
+            std::string::npos)
+      << ui::TemplateDump::Describe(part, registry);
+
+  engine::GameObject& outer = Instantiate("Outer");
+  engine::GameObject& one = *outer.FindChild("One");
+  const Wiring& nested = *one.GetComponent<Wiring>();
+  ASSERT_EQ(nested.labels.size(), 1u);
+  EXPECT_EQ(nested.labels[0].Get(), one.FindChild("B")->GetComponent<ui::TextLabel>());
+  EXPECT_TRUE(nested.nodes.empty());
 }
 
 }  // namespace
