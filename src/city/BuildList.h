@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -18,6 +19,8 @@ class BuildList : public engine::Component {
   engine::Ref<ui::TextLabel> Price;
   engine::Ref<ui::Button> ActionButton;
   std::vector<engine::Ref<ui::Image>> StarImages;
+
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
   // The text label on the button's first child, or none.
   ui::TextLabel* ActionLabel() const;

@@ -5,12 +5,23 @@
 #include "src/framework/AudioModule.h"
 #include "src/framework/EventModule.h"
 #include "src/framework/GameCore.h"
+#include "src/framework/ui/PageDeclaration.h"
 #include "src/tutorial/TutorialManager.h"
 
 namespace game {
 
 namespace {
 constexpr float kAlphaPanelHeight = 80.0f;
+}
+
+void BuildListPopup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto declaration = registry.Declare<BuildListPopup>("BuildListPopup");
+  declaration.ReferenceList("BuildLists", &BuildListPopup::BuildLists)
+      .Reference("_closeBtn", &BuildListPopup::_closeBtn)
+      .Reference("_panel", &BuildListPopup::_panel)
+      .Reference("_listScrollRect", &BuildListPopup::_listScrollRect)
+      .Reference("_alphaPanel", &BuildListPopup::_alphaPanel);
+  PageDeclaration::Settings(declaration);
 }
 
 BuildListPopup::BuildListPopup()

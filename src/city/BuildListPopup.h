@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/render/Vector2.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -18,6 +19,8 @@ namespace game {
 class BuildListPopup : public UIPageAnimator {
  public:
   BuildListPopup();
+
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 
   std::vector<engine::Ref<BuildList>> BuildLists;  // row i for land i
   engine::Ref<ui::Button> _closeBtn;

@@ -1,6 +1,7 @@
 #include "src/city/CityControllerBase.h"
 
 #include "platform/engine/Log.h"
+#include "src/city/CitySprites.h"
 
 namespace game {
 
@@ -15,6 +16,18 @@ CityControllerBase::SpritePtr CityControllerBase::GetHouseSprite(int index) {
     return nullptr;
   }
   return _houseSprites[static_cast<size_t>(index)];
+}
+
+void CityControllerBase::SetHouseSpriteAddresses(std::vector<std::string> addresses) {
+  m_houseSpriteAddresses = std::move(addresses);
+  _houseSprites.assign(m_houseSpriteAddresses.size(), nullptr);
+  const uint64_t generation = ++m_spriteGeneration;
+  CitySprites::Load(*this, m_houseSpriteAddresses, [this, generation](size_t i, SpritePtr sprite) {
+    if (generation != m_spriteGeneration || i >= _houseSprites.size())
+      return;
+    _houseSprites[i] = std::move(sprite);
+    OnHouseSpriteArrived(i);
+  });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/TextLabel.h"
@@ -42,6 +43,8 @@ class Land : public engine::Component {
   engine::Ref<ui::ParticleEffect> FrontSmoke1;
   engine::Ref<ui::ParticleEffect> FrontSmoke2;
   engine::Ref<ui::ParticleEffect> BackLargeSmoke;
+
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/render/Color.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "src/city/BuildListPopup.h"
@@ -76,6 +77,36 @@ std::string TranslatedYeah() {
 }  // namespace
 
 MyCityController::MyCityController() = default;
+
+void MyCityController::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  auto declaration = registry.Declare<MyCityController>("MyCityController");
+  DeclareBase(declaration);
+  declaration.Reference("_landButtonTransform", &MyCityController::_landButtonTransform)
+      .Reference("_landGroup", &MyCityController::_landGroup)
+      .Reference("_fixGroup", &MyCityController::_fixGroup)
+      .Reference("_buildListButton", &MyCityController::_buildListButton)
+      .Reference("_buildHintObj", &MyCityController::_buildHintObj)
+      .Reference("_buildHintCountText", &MyCityController::_buildHintCountText)
+      .Reference("GoMapButton", &MyCityController::GoMapButton);
+}
+
+// A view opened in the frame its template was built draws before its pictures have loaded;
+// each late picture redraws the houses, unless a show is playing, whose own redraws take it.
+void MyCityController::OnHouseSpriteArrived(size_t /*index*/) {
+  if (!IsInit || RunningShows() > 0)
+    return;
+  const bool current = IsCurrentCity() && !PlayerDataController::IsFinishAllCity();
+  if (!current) {
+    SetupPastCity();
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(_landArr.size()); ++i) {
+    if (LandAt(i) == nullptr)
+      continue;
+    UpdateLand(i);
+    SetupBuildList(i);
+  }
+}
 
 bool MyCityController::IsCurrentCity() const {
   return std::to_string(PlayerDataController::NowLevel() - 1) == CityID;

@@ -35,6 +35,8 @@ class MyCityController : public CityControllerBase {
 
   MyCityController();
 
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
   bool IsInit = false;
   engine::Ref<engine::GameObject> _landButtonTransform;  // may be unset
   engine::Ref<ui::Button> _landGroup;
@@ -78,6 +80,9 @@ class MyCityController : public CityControllerBase {
   static int64_t RepairPrice(int32_t price);
   // Shows of steps still playing.
   int RunningShows() const;
+
+ protected:
+  void OnHouseSpriteArrived(size_t index) override;
 
  private:
   struct PendingStep {

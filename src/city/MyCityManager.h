@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/ComponentRegistry.h"
 
 namespace game {
 
@@ -29,12 +32,23 @@ class MyCityManager : public engine::Component {
   // The scaffold of level n, or none outside 1..3 or the pictures.
   std::shared_ptr<const render::Sprite> ScaffoldFor(int level) const;
 
+  // The scaffold pictures by catalogue address; each fills its entry of BuildingImage when it
+  // has loaded.
+  const std::vector<std::string>& BuildingImageAddresses() const {
+    return m_buildingImageAddresses;
+  }
+  void SetBuildingImageAddresses(std::vector<std::string> addresses);
+
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
   static engine::Ref<MyCityManager> s_instance;
+  std::vector<std::string> m_buildingImageAddresses;
+  uint64_t m_spriteGeneration = 0;
 };
 
 }  // namespace game

@@ -48,15 +48,27 @@ struct FakeGameServer {
   std::shared_ptr<net::FakeTransport> fake = std::make_shared<net::FakeTransport>();
 };
 
-// The main screen with the first own city placed on the map page, its five lands built in
-// code, the shipped city tables loaded and the build list's rows in the scene.
-class OwnCityFixture : public FakeGameServer, public mainscreen::MainScreenFixture {
- protected:
-  OwnCityFixture() {
-    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = fake] { wire->Pump(); });
+// The shipped content's catalogue as the current one, made before GameCore so that its
+// resource module, and with it the sprite loader, loads from it; a base for that reason.
+struct ShippedCatalogue {
+  ShippedCatalogue() {
     assets::AssetCatalogue::Options options;
     options.contentRoot = QM_CONTENT_DIR;
     catalogue = std::make_shared<assets::AssetCatalogue>(options);
+    assets::AssetCatalogue::SetCurrent(catalogue);
+  }
+  ~ShippedCatalogue() { assets::AssetCatalogue::SetCurrent(nullptr); }
+  std::shared_ptr<assets::AssetCatalogue> catalogue;
+};
+
+// The main screen with the first own city placed on the map page, its five lands built in
+// code, the shipped city tables loaded and the build list's rows in the scene.
+class OwnCityFixture : public FakeGameServer,
+                       public ShippedCatalogue,
+                       public mainscreen::MainScreenFixture {
+ protected:
+  OwnCityFixture() {
+    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = fake] { wire->Pump(); });
     auto init = catalogue->InitializeAsync();
     EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
     resources = std::make_unique<game::ResourceManager>(builtin, catalogue);
@@ -91,7 +103,8 @@ class OwnCityFixture : public FakeGameServer, public mainscreen::MainScreenFixtu
     }
     game::PlayerDataController::SetLandDatas(list);
     StartMainScreen();
-    city->Initialize("0");
+    if (!city->IsInit)
+      city->Initialize("0");
     runtime.StepFrames(1);
   }
 
@@ -235,7 +248,6 @@ class OwnCityFixture : public FakeGameServer, public mainscreen::MainScreenFixtu
   }
 
   assets::BuiltinResources builtin;
-  std::shared_ptr<assets::AssetCatalogue> catalogue;
   std::unique_ptr<game::ResourceManager> resources;
   std::unique_ptr<game::DataTableModule> tables;
 };

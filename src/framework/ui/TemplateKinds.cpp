@@ -7,10 +7,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TemplateBindings.h"
 #include "platform/ui/TextLabel.h"
+#include "src/city/BuildList.h"
+#include "src/city/BuildListPopup.h"
 #include "src/city/CityButton.h"
 #include "src/city/CityDragHandler.h"
 #include "src/city/DragHandler.h"
+#include "src/city/Land.h"
 #include "src/city/MapInteractHandler.h"
+#include "src/city/MyCityController.h"
+#include "src/city/MyCityManager.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
@@ -96,6 +101,11 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   CityDragHandler::DeclareTemplateKind(registry);
   MapInteractHandler::DeclareTemplateKind(registry);
   CityButton::DeclareTemplateKind(registry);
+  Land::DeclareTemplateKind(registry);
+  MyCityController::DeclareTemplateKind(registry);
+  MyCityManager::DeclareTemplateKind(registry);
+  BuildList::DeclareTemplateKind(registry);
+  BuildListPopup::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   SlotReels::DeclareTemplateKind(registry);

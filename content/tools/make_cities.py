@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the content that differs between the own cities: each city's house pictures and its
+catalogue view "{i}_MyCity", which nests the one shared layout (templates/UI/Parts/MyCity.json)
+and gives it the city's name and pictures. Edit the layout there, not in the ten views.
+
+House pictures are addressed as "city_building" names them: "house_{CityId}_{BuildingId}" for
+the intact house and "house_{CityId}_{BuildingId}_damaged" for the damaged one. Until real art
+exists they are drawn from descriptors, one colour per city, one size per house type.
+Run it after changing the number of cities, then make_catalogue.py.
+"""
+import colorsys
+import json
+import pathlib
+
+root = pathlib.Path(__file__).resolve().parent.parent
+CITIES = 10
+HOUSE_TYPES = 5
+
+
+def house_colour(city, house_type, damaged):
+    hue = (city - 1) / CITIES
+    lightness = 0.55 + 0.05 * (house_type - 3)
+    saturation = 0.25 if damaged else 0.65
+    if damaged:
+        lightness -= 0.2
+    r, g, b = colorsys.hls_to_rgb(hue, lightness, saturation)
+    return "#%02X%02X%02X" % (round(r * 255), round(g * 255), round(b * 255))
+
+
+def house_sprite(city, house_type, damaged):
+    return {
+        "width": 88,
+        "height": 72 + 8 * house_type,
+        "shape": "roundRect",
+        "color": house_colour(city, house_type, damaged),
+        "outline": "#7A2E1F" if damaged else "#FFFFFF",
+        "outlineWidth": 6 if damaged else 4,
+    }
+
+
+def house_addresses(city):
+    addresses = []
+    for house_type in range(1, HOUSE_TYPES + 1):
+        addresses.append(f"house_{city}_{house_type}")
+        addresses.append(f"house_{city}_{house_type}_damaged")
+    return addresses
+
+
+def write_json(path, value):
+    path.write_text(json.dumps(value, indent=1, ensure_ascii=False) + "\n")
+
+
+def main():
+    sprites = root / "sprites"
+    catalogue = root / "templates" / "Catalogue"
+    for city in range(1, CITIES + 1):
+        for house_type in range(1, HOUSE_TYPES + 1):
+            for damaged in (False, True):
+                name = f"house_{city}_{house_type}" + ("_damaged" if damaged else "")
+                write_json(sprites / f"{name}.json", house_sprite(city, house_type, damaged))
+        view = {
+            "template": "UI/Parts/MyCity",
+            "components": {"MyCityController": {"_houseSprites": house_addresses(city)}},
+            "overrides": {"Title/Label": {"Text": {"key": f"^city_{city}"}}},
+        }
+        write_json(catalogue / f"{city - 1}_MyCity.json", view)
+    print(f"{CITIES} cities")
+
+
+if __name__ == "__main__":
+    main()
