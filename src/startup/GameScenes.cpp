@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "src/city/BuildListPopup.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
 #include "src/city/MyCityManager.h"
@@ -22,6 +23,7 @@
 #include "src/framework/UIController.h"
 #include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
+#include "src/framework/ui/UIModule.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
 #include "src/network/ShieldManager.h"
@@ -73,6 +75,25 @@ T* PartOf(engine::GameObject& root, std::string_view path) {
   if (node != nullptr && part == nullptr)
     engine::Log::Error("scene template: no " + std::string(path) + " script");
   return part;
+}
+
+// The build list shared by every own city. A city writes its rows when it is set up, before
+// the list first opens, so the page stands in the dialog layer from the start; a play scene
+// built again takes the page the first one left there.
+BuildListPopup* CityBuildList() {
+  UIModule* module = GameCore::UI();
+  if (module == nullptr)
+    return nullptr;
+  if (auto* page = dynamic_cast<BuildListPopup*>(module->GetUI(UIPageType::BuildListPopup)))
+    return page;
+  engine::GameObject* dialogs =
+      module->Component() ? module->Component()->UIParentTransform() : nullptr;
+  if (dialogs == nullptr) {
+    engine::Log::Error("play scene: no dialog layer for the build list");
+    return nullptr;
+  }
+  return engine::Instantiate(PageTemplates::Get("UI/BuildListPopup"), *dialogs)
+      .GetComponent<BuildListPopup>();
 }
 
 }  // namespace
@@ -170,8 +191,12 @@ void GameScenes::BuildGame(engine::Scene& scene) {
       if (engine::GameObject* cities = Node(root, "Tabs/MapPage/Cities")) {
         map->_cityTransform = cities;
         // The own cities' shared pieces; a scene template may bring its own.
-        if (root.GetComponentInChildren<MyCityManager>(true) == nullptr)
-          cities->AddComponent<MyCityManager>();
+        MyCityManager* manager = root.GetComponentInChildren<MyCityManager>(true);
+        if (manager == nullptr)
+          manager = engine::Instantiate(PageTemplates::Get("UI/Parts/MyCityManager"), *cities)
+                        .GetComponent<MyCityManager>();
+        if (manager != nullptr && !manager->BuildListPopupScript)
+          manager->BuildListPopupScript = CityBuildList();
       }
     }
     tabs->_defaultTabPageIndex = TabPageController::kMapTab;
