@@ -694,16 +694,41 @@ void MyCityController::AnnounceCompletion(const PlayerSchema& schema) {
     if (popup->GetGameObject().ActiveInHierarchy())
       popup->OnCloseButtonPress();
   }
-  const char* text =
+  const std::string text =
       PlayerDataController::IsFinishAllCity() ? "^text_completed_city" : "^text_finish_city";
+  if (CityID == "0")
+    RateThenCongratulate(engine::Ref<MyCityController>(this), text).Forget(*this);
+  else
+    Congratulate(text);
+  Play(Enums::AudioClip::CityComplete);
+  const int32_t level = schema.city ? schema.city->cityLevel : PlayerDataController::NowLevel();
+  FirebaseManager::LogEventWithID("city_end", "CityLevel", std::to_string(level - 1));
+}
+
+engine::Task<void> MyCityController::RateThenCongratulate(engine::Ref<MyCityController> self,
+                                                          std::string text) {
+  bool opened = false;
+  if (UIModule* module = GameCore::UI()) {
+    const std::function<void()> afterRating = [self, text] {
+      if (MyCityController* city = self.Get())
+        city->Congratulate(text);
+    };
+    opened = co_await module->OpenUIAsync(UIPageType::RateGivingPopup, std::any(afterRating), true,
+                                          UIPauseMode::Hide);
+  }
+  if (!opened) {
+    engine::Log::Warning("[MyCity] no rating prompt; congratulating at once");
+    if (MyCityController* city = self.Get())
+      city->Congratulate(text);
+  }
+}
+
+void MyCityController::Congratulate(const std::string& text) {
   AlertPopup::Open("^text_congrats", text, TranslatedYeah(),
                    [self = engine::Ref<MyCityController>(this)] {
                      if (MyCityController* city = self.Get())
                        city->OnFinishCity();
                    });
-  Play(Enums::AudioClip::CityComplete);
-  const int32_t level = schema.city ? schema.city->cityLevel : PlayerDataController::NowLevel();
-  FirebaseManager::LogEventWithID("city_end", "CityLevel", std::to_string(level - 1));
 }
 
 void MyCityController::OnFinishCity() {

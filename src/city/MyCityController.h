@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Task.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -107,6 +108,11 @@ class MyCityController : public CityControllerBase {
                     NetworkErrorMessage message);
   void GiveBackFailedStep(const std::shared_ptr<PendingStep>& step);
   void AnnounceCompletion(const PlayerSchema& schema);
+  // The first city asks for a rating before its congratulation; a prompt that cannot open
+  // must not hold the city back, so the congratulation then opens at once.
+  static engine::Task<void> RateThenCongratulate(engine::Ref<MyCityController> self,
+                                                 std::string text);
+  void Congratulate(const std::string& text);
   void SpawnEffect(const std::shared_ptr<const engine::Prefab>& prefab, Land& land, float seconds,
                    tween::Sequence& show, float at);
   void Play(Enums::AudioClip clip) const;

@@ -94,7 +94,7 @@ class OwnCityFixture : public FakeGameServer,
   }
 
   // The server's lands as the client last took them, then the play scene and the city's set-up.
-  void Start(std::vector<game::LandData> lands) {
+  void Start(std::vector<game::LandData> lands, const std::string& cityIndex = "0") {
     auto list = std::make_shared<game::PlayerDataController::LandList>();
     for (int i = 0; i < 5; ++i) {
       auto it = std::find_if(lands.begin(), lands.end(),
@@ -104,9 +104,11 @@ class OwnCityFixture : public FakeGameServer,
     game::PlayerDataController::SetLandDatas(list);
     StartMainScreen();
     if (!city->IsInit)
-      city->Initialize("0");
+      city->Initialize(cityIndex);
     runtime.StepFrames(1);
   }
+
+  static constexpr const char* kRatingOk = "Canvas/PopupGroup/RateGivingPopup/Box/OkButton";
 
   // A step through taps: the land opens its buttons, then its step button.
   void TapStep(int land, bool fix = false) {

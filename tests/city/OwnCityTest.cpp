@@ -95,6 +95,10 @@ TEST_F(OwnCityTest, EveryHouseBuiltToLevelFourThroughTapsEndsOnTheServersBalance
     }
     EXPECT_TRUE(LandOf(land).IsFinished);
   }
+  ASSERT_TRUE(IsOpen(UIPageType::RateGivingPopup)) << "the first city asks for a rating first";
+  EXPECT_FALSE(IsOpen(UIPageType::AlertPopup));
+  ASSERT_TRUE(input.Tap(kRatingOk)) << input.LastError();
+  runtime.Step(600);
   ASSERT_TRUE(IsOpen(UIPageType::AlertPopup)) << "the server's city level completes the city";
   EXPECT_EQ(Alert()->_titleText->GetText(), "^text_congrats");
   EXPECT_EQ(Alert()->_explanationText->GetText(), "^text_finish_city");
@@ -303,9 +307,32 @@ TEST_F(OwnCityTest, TheLastCitysCompletionSaysEveryCityIsDone) {
   TapStep(4);
   fake->Reply(0, 200, PlayerReply(0, 20, 2, {}));
   runtime.Step(2500);
+  ASSERT_TRUE(input.Tap(kRatingOk)) << input.LastError();
+  runtime.Step(600);
   ASSERT_TRUE(IsOpen(UIPageType::AlertPopup));
   EXPECT_EQ(Alert()->_explanationText->GetText(), "^text_completed_city");
   EXPECT_TRUE(PlayerDataController::IsFinishAllCity());
+}
+
+// Only the first city asks for a rating; a later city is congratulated at once.
+TEST_F(OwnCityTest, ALaterCitysCompletionIsCongratulatedWithoutARatingPrompt) {
+  PlayerDataController::SetNowLevel(2);
+  PlayerDataController::SetCoinCount(10000000);
+  Start({LandData(0, true, 1, 4), LandData(1, true, 2, 4), LandData(2, true, 3, 4),
+         LandData(3, true, 4, 4), LandData(4, false, 5, 3)},
+        "1");
+  int finished = 0;
+  city->FinishCity = [&finished] { ++finished; };
+  TapStep(4);
+  ASSERT_EQ(fake->Count(), 1u);
+  fake->Reply(0, 200, PlayerReply(0, 20, 3, {}));
+  runtime.Step(2500);
+  EXPECT_FALSE(IsOpen(UIPageType::RateGivingPopup));
+  ASSERT_TRUE(IsOpen(UIPageType::AlertPopup));
+  EXPECT_EQ(Alert()->_explanationText->GetText(), "^text_finish_city");
+  Alert()->OnButtonPressed();
+  runtime.Step(600);
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace
