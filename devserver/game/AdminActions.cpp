@@ -1,13 +1,17 @@
 #include "devserver/game/AdminActions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "devserver/game/ApiError.h"
+#include "devserver/game/BattleStore.h"
 #include "devserver/game/ComputerPlayers.h"
 #include "devserver/game/DailyStore.h"
 #include "devserver/game/EventStore.h"
+#include "devserver/game/ForcedSpinStore.h"
 #include "devserver/game/MailStore.h"
 #include "devserver/game/SaturatingMath.h"
+#include "devserver/game/SlotRules.h"
 
 namespace devserver::game {
 
@@ -62,6 +66,8 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     return SetPlayer(ctx, body, false);
   if (action == "set-daily")
     return SetDaily(ctx, body);
+  if (action == "force-spins")
+    return ForceSpins(ctx, body);
   if (action == "sign-receipt") {
     Json payload = {{"productId", body.value("productId", "")},
                     {"orderId", body.value("orderId", ctx.Random().Hex(8))},
@@ -164,8 +170,49 @@ Json AdminActions::SetPlayer(GameContext& ctx, const Json& body, bool asDelta) {
     if (body.contains("multiplySpin"))
       p.pendingMultiply = body["multiplySpin"].get<int>();
   }
+  if (!asDelta && body.contains("attackTargets")) {
+    if (!body["attackTargets"].is_array())
+      throw ApiError(400, "attackTargets must be a list of uids");
+    std::vector<std::string> targets;
+    for (const Json& uid : body["attackTargets"]) {
+      if (!uid.is_string())
+        throw ApiError(400, "attackTargets must be a list of uids");
+      targets.push_back(uid.get<std::string>());
+    }
+    BattleStore(ctx.Db()).SetOffer(p.uid, targets);
+  }
   ctx.Players().Save(p);
   return ctx.Schema(p);
+}
+
+// Lines up the results of a player's next spins, by name ("Attack") or `spinId`.
+Json AdminActions::ForceSpins(GameContext& ctx, const Json& body) {
+  const std::string uid = RequiredUid(body);
+  ctx.Other(uid);  // an unknown uid is 404
+  if (!body.contains("results") || !body["results"].is_array())
+    throw ApiError(400, "results must be a list of spin results");
+  constexpr int kResultCount = static_cast<int>(std::size(SlotRules::kNames));
+  std::vector<int> results;
+  for (const Json& result : body["results"]) {
+    int id = -1;
+    if (result.is_number_integer() && result.get<int64_t>() >= 0 &&
+        result.get<int64_t>() < kResultCount) {
+      id = result.get<int>();
+    } else if (result.is_string()) {
+      const auto* name = std::find(std::begin(SlotRules::kNames), std::end(SlotRules::kNames),
+                                   result.get<std::string>());
+      if (name != std::end(SlotRules::kNames))
+        id = static_cast<int>(name - std::begin(SlotRules::kNames));
+    }
+    if (id < 0)
+      throw ApiError(400, "unknown spin result " + result.dump());
+    results.push_back(id);
+  }
+  ForcedSpinStore store(ctx.Db());
+  if (body.value("replace", false))
+    store.Clear(uid);
+  store.Append(uid, results);
+  return {{"queued", store.Count(uid)}};
 }
 
 // A player's daily log-in state as a test needs it; what is left out keeps its value.

@@ -21,6 +21,7 @@ class AdminActions {
   static Json SeedMail(GameContext& ctx, const Json& body);
   static Json SetPlayer(GameContext& ctx, const Json& body, bool asDelta);
   static Json SetDaily(GameContext& ctx, const Json& body);
+  static Json ForceSpins(GameContext& ctx, const Json& body);
   static void SeedDefaults(GameContext& ctx);
   const ReceiptVerifier& m_verifier;
 };

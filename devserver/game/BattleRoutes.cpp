@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "devserver/game/ApiError.h"
 #include "devserver/game/BattleStore.h"
 #include "devserver/game/ComputerPlayers.h"
+#include "devserver/game/SaturatingMath.h"
 #include "devserver/game/SocialStore.h"
 
 namespace devserver::game {
@@ -18,12 +20,33 @@ constexpr int kRaidCounter = 103;
 constexpr size_t kCandidates = 5;
 constexpr int kRevengeLimit = 10;
 
-// Spends the attack or raid that the last spin owed; anything else is refused.
-int TakePendingAction(Player& self, const char* action) {
+void RequireOwed(const Player& self, const char* action) {
   if (self.pendingAction != action)
     throw ApiError(400, std::string("no ") + action + " is owed by a spin");
+}
+
+// Spends the attack or raid that the last spin owed; returns the spin's stake.
+int TakePendingAction(Player& self, const char* action) {
+  RequireOwed(self, action);
   self.pendingAction.clear();
   return std::max(1, self.pendingMultiply);
+}
+
+// Whom an owed attack may hit: the server's pick and the revenge players of the attack list it
+// was given, and the player's friends (the target page's change-target list).
+bool MayAttack(GameContext& ctx, const Player& self, const std::string& victimUid) {
+  const auto offered = BattleStore(ctx.Db()).Offer(self.uid);
+  return std::find(offered.begin(), offered.end(), victimUid) != offered.end() ||
+         SocialStore(ctx.Db()).AreFriends(self.uid, victimUid);
+}
+
+// Coins of one dig: a share of the victim's purse, so small that three digs at the spin's stake
+// never take more than the victim has.
+int64_t DigCap(const Json& raid, int64_t victimCoins, int multiply) {
+  const int64_t percent = std::clamp<int64_t>(raid.value("digPercent", int64_t{4}), 0, 100);
+  const int64_t coins = std::max<int64_t>(0, victimCoins);
+  const int64_t share = coins / 100 * percent + coins % 100 * percent / 100;
+  return std::min(share, coins / 3) / multiply;
 }
 
 Battle NewBattle(GameContext& ctx, const Player& attacker, const std::string& victimId,
@@ -100,27 +123,40 @@ Json BattleRoutes::AttackList(GameContext& ctx) {
     if (auto p = ctx.Players().Find(uid))
       friends.push_back(ctx.Schema(*p));
   }
+  BattleStore battles(ctx.Db());
+  std::vector<std::string> offered;
+  if (!candidates.empty())
+    offered.push_back(candidates.front().uid);
   Json revenge = Json::array();
-  for (const auto& uid : BattleStore(ctx.Db()).RecentAttackers(self.uid, kRevengeLimit)) {
-    if (auto p = ctx.Players().Find(uid))
+  for (const auto& uid : battles.RecentAttackers(self.uid, kRevengeLimit)) {
+    if (auto p = ctx.Players().Find(uid)) {
       revenge.push_back(ctx.Schema(*p));
+      offered.push_back(uid);
+    }
   }
+  battles.SetOffer(self.uid, offered);
   return {{"randomPlayer", random}, {"friends", friends}, {"revengePlayers", revenge}};
 }
 
 Json BattleRoutes::Attack(GameContext& ctx, const RequestView& r) {
   const Json body = r.Body();
   const std::string victimUid = RequestView::TextMember(body, "victimUid");
-  const int landId = static_cast<int>(RequestView::IntMember(body, "interactLandId"));
+  const int64_t landId = RequestView::IntMember(body, "interactLandId");
   Player self = ctx.Self();
   if (victimUid == self.uid)
     throw ApiError(400, "a player cannot attack their own city");
   const bool madeUp = victimUid == kMadeUpUid;
   Player victim = madeUp ? MadeUpTarget(ctx) : ctx.Other(victimUid);
-  Land* land = victim.FindLand(landId);
+  RequireOwed(self, "Attack");
+  if (!madeUp && !MayAttack(ctx, self, victimUid))
+    throw ApiError(400, "that player is not a target of this attack");
+  Land* land = landId >= 0 && landId <= std::numeric_limits<int>::max()
+                   ? victim.FindLand(static_cast<int>(landId))
+                   : nullptr;
   if (!land || !land->completed || land->level <= 0)
     throw ApiError(400, "that land has no house to attack");
   const int multiply = TakePendingAction(self, "Attack");
+  BattleStore battles(ctx.Db());
 
   const CityRow* row = ctx.Tables().City(self.cityLevel);
   const bool defended = victim.shields > 0;
@@ -132,10 +168,10 @@ Json BattleRoutes::Attack(GameContext& ctx, const RequestView& r) {
     land->level -= 1;
     battle.earn = row ? row->attackSuccess : 0;
   }
-  self.coins += battle.earn * multiply;
+  self.coins = SaturatingMath::Add(self.coins, SaturatingMath::Multiply(battle.earn, multiply));
   ctx.Players().Save(self);
   ctx.Players().AddCounter(self.uid, kAttackCounter, 1);
-  BattleStore(ctx.Db()).Add(battle);
+  battles.Add(battle);
   if (!madeUp) {
     ctx.Players().Save(victim);
     if (!victim.isNpc) {
@@ -157,7 +193,7 @@ Json BattleRoutes::Raid(GameContext& ctx) {
     if (p.uid == self.uid)
       continue;
     ComputerPlayers::Restock(ctx, p);
-    if (p.coins > 0)
+    if (p.coins > 0 && p.cityLevel >= 1)
       victims.push_back(std::move(p));
   }
   const bool madeUp = victims.empty();
@@ -167,7 +203,7 @@ Json BattleRoutes::Raid(GameContext& ctx) {
 
   // Each dig takes a share of the victim's purse; the multiplier scales what the three digs move.
   const Json& raid = ctx.Config()["raid"];
-  const int64_t digCap = victim.coins * raid.value("digPercent", int64_t{4}) / 100 / multiply;
+  const int64_t digCap = DigCap(raid, victim.coins, multiply);
   const std::vector<int64_t> weights = {raid.value("emptyDigWeight", int64_t{1}),
                                         raid.value("fullDigWeight", int64_t{5})};
   std::array<int64_t, 3> digs{};
@@ -177,9 +213,10 @@ Json BattleRoutes::Raid(GameContext& ctx) {
   battle.first = digs[0];
   battle.second = digs[1];
   battle.third = digs[2];
-  battle.total = std::min(victim.coins, (digs[0] + digs[1] + digs[2]) * multiply);
+  // Bounded by DigCap: the sum is at most the victim's coins, so nothing here overflows.
+  battle.total = (digs[0] + digs[1] + digs[2]) * multiply;
   victim.coins -= battle.total;
-  self.coins += battle.total;
+  self.coins = SaturatingMath::Add(self.coins, battle.total);
   ctx.Players().Save(self);
   ctx.Players().AddCounter(self.uid, kRaidCounter, 1);
   BattleStore(ctx.Db()).Add(battle);

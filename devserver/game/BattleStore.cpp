@@ -96,4 +96,29 @@ std::vector<std::string> BattleStore::RecentAttackers(const std::string& uid, in
   return out;
 }
 
+void BattleStore::SetOffer(const std::string& uid, const std::vector<std::string>& targets) {
+  auto stmt = m_db.Prepare("INSERT OR REPLACE INTO attack_offers (uid, targets) VALUES (?, ?)");
+  stmt.Bind(1, uid).Bind(2, Json(targets).dump()).Run();
+}
+
+std::vector<std::string> BattleStore::Offer(const std::string& uid) {
+  auto stmt = m_db.Prepare("SELECT targets FROM attack_offers WHERE uid = ?");
+  stmt.Bind(1, uid);
+  std::vector<std::string> out;
+  if (!stmt.Step())
+    return out;
+  const Json targets = Json::parse(stmt.Text(0), nullptr, false);
+  if (!targets.is_array())
+    return out;
+  for (const auto& target : targets) {
+    if (target.is_string())
+      out.push_back(target.get<std::string>());
+  }
+  return out;
+}
+
+void BattleStore::ClearOffer(const std::string& uid) {
+  m_db.Prepare("DELETE FROM attack_offers WHERE uid = ?").Bind(1, uid).Run();
+}
+
 }  // namespace devserver::game

@@ -33,6 +33,12 @@ class BattleStore {
   // Players who attacked or raided this one, most recent first.
   std::vector<std::string> RecentAttackers(const std::string& uid, int limit);
 
+  // The players an attack list offered this one as targets; replaced by the next list and
+  // dropped by the next spin.
+  void SetOffer(const std::string& uid, const std::vector<std::string>& targets);
+  std::vector<std::string> Offer(const std::string& uid);
+  void ClearOffer(const std::string& uid);
+
  private:
   SqliteDb& m_db;
 };

@@ -56,7 +56,8 @@ bool CityRules::ApplyStep(Player& player, int landId, int buildingId) const {
 }
 
 bool CityRules::Attackable(const Player& player) const {
-  if (AllCitiesFinished(player))
+  // A city below the first names no city the client can show.
+  if (player.cityLevel < 1 || AllCitiesFinished(player))
     return false;
   return std::any_of(player.lands.begin(), player.lands.end(),
                      [](const Land& l) { return l.completed && l.level > 0; });

@@ -20,7 +20,7 @@ class CityRules {
   int64_t StepPrice(const Player& player, int landId) const;
   // Applies one paid step (the caller checked the price); returns true when it completed the city.
   bool ApplyStep(Player& player, int landId, int buildingId) const;
-  // At least one finished house above level 0 in a city that is not beyond the last.
+  // At least one finished house above level 0 in a city from the first to the last.
   bool Attackable(const Player& player) const;
   int LandCount(int cityLevel) const { return static_cast<int>(m_tables.Houses(cityLevel).size()); }
 

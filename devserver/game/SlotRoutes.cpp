@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "devserver/game/ApiError.h"
+#include "devserver/game/BattleStore.h"
 #include "devserver/game/EventStore.h"
+#include "devserver/game/ForcedSpinStore.h"
 #include "devserver/game/SaturatingMath.h"
 #include "devserver/game/SlotRules.h"
 
@@ -37,10 +39,14 @@ Json SlotRoutes::Spin(GameContext& ctx, const RequestView& r) {
   ctx.Energy().Spend(self, multiply, ctx.NowMs());
 
   const SlotRules slot(ctx.Config(), ctx.Tables());
-  const SlotRules::Result result = slot.Draw(ctx.Random());
+  const std::optional<int> forced = ForcedSpinStore(ctx.Db()).Take(self.uid);
+  const SlotRules::Result result =
+      forced ? static_cast<SlotRules::Result>(*forced) : slot.Draw(ctx.Random());
   const int64_t coins = SaturatingMath::Multiply(slot.CoinPayout(result, self.cityLevel), multiply);
   self.coins = SaturatingMath::Add(self.coins, coins);
+  // A new spin forfeits the attack or raid the previous one owed, and with it the targets offered.
   self.pendingAction.clear();
+  BattleStore(ctx.Db()).ClearOffer(self.uid);
   self.pendingMultiply = static_cast<int>(multiply);
   switch (result) {
     case SlotRules::Energy:

@@ -23,6 +23,9 @@ CREATE TABLE IF NOT EXISTS battles (
   attacker_stars INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS battles_victim ON battles (victim);
 CREATE INDEX IF NOT EXISTS battles_attacker ON battles (attacker);
+CREATE TABLE IF NOT EXISTS attack_offers (uid TEXT PRIMARY KEY, targets TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS forced_spins (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, result INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS friends (a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY (a, b));
 CREATE TABLE IF NOT EXISTS invitations (
   from_uid TEXT NOT NULL, to_uid TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (from_uid, to_uid));
@@ -58,6 +61,7 @@ DROP TABLE IF EXISTS friends; DROP TABLE IF EXISTS invitations; DROP TABLE IF EX
 DROP TABLE IF EXISTS daily; DROP TABLE IF EXISTS achievements_taken; DROP TABLE IF EXISTS events;
 DROP TABLE IF EXISTS event_players; DROP TABLE IF EXISTS event_credits;
 DROP TABLE IF EXISTS event_results; DROP TABLE IF EXISTS receipts; DROP TABLE IF EXISTS meta;
+DROP TABLE IF EXISTS attack_offers; DROP TABLE IF EXISTS forced_spins;
 )sql";
 
 }  // namespace

@@ -401,7 +401,9 @@ TEST_F(EndpointDevServerTest, BattleReportsNameTheVictim) {
       "set-player",
       {{"uid", victim.uid},
        {"lands", {{{"landId", 3}, {"buildingId", 4}, {"level", 4}, {"completed", true}}}}});
-  server.GameAdmin("set-player", {{"uid", attacker.uid}, {"pendingAction", "Attack"}});
+  server.GameAdmin("set-player", {{"uid", attacker.uid},
+                                  {"pendingAction", "Attack"},
+                                  {"attackTargets", nlohmann::json::array({victim.uid})}});
   auto attack = Call<AttackSchema>([&](auto cb) { network->RequestAttack(victim.uid, 3, cb); });
   ASSERT_EQ(attack.message, NetworkErrorMessage::Success);
 

@@ -186,6 +186,7 @@ TEST_F(GameRulesTest, AttackIsBlockedByAShieldAndOtherwiseDamagesTheHouse) {
       << "no attack owed";
 
   SetPlayer("alice", {{"pendingAction", "Attack"}, {"multiplySpin", 2}, {"coins", 0}});
+  ASSERT_EQ(Ok("GET", "/attacklist")["randomPlayer"][0]["_id"], "bob");
   Json r = Ok("POST", "/attack", R"({"victimUid":"bob","interactLandId":2})");
   EXPECT_EQ(r["battle"]["interactType"], "Defended");
   EXPECT_EQ(r["victimPlayer"]["shieldCount"], 0);
@@ -196,6 +197,7 @@ TEST_F(GameRulesTest, AttackIsBlockedByAShieldAndOtherwiseDamagesTheHouse) {
       << "spent";
 
   SetPlayer("alice", {{"pendingAction", "Attack"}, {"multiplySpin", 1}, {"coins", 0}});
+  Ok("GET", "/attacklist");
   r = Ok("POST", "/attack", R"({"victimUid":"bob","interactLandId":2})");
   EXPECT_EQ(r["battle"]["interactType"], "Attack");
   EXPECT_EQ(r["victimPlayer"]["city"]["land"][2]["level"], 3);
@@ -241,6 +243,7 @@ TEST_F(GameRulesTest, BattleReportsComeTenAPageNewestFirst) {
     SetPlayer("bob", {{"pendingAction", "Attack"}});
     SetPlayer("alice", {{"shields", 3}, {"lands", LandsAt(4, true)}});
     now += 1000;
+    Ok("GET", "/attacklist", "", "bob");
     Ok("POST", "/attack", R"({"victimUid":"alice","interactLandId":0})", "bob");
   }
   const auto page = [&](int offset) {

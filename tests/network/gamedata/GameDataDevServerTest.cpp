@@ -180,7 +180,9 @@ TEST_F(GameDataDevServerTest, BattlePagesAndTheAttackTarget) {
   bool made = false;
   network->RequestCreateNewPlayerData([&](auto, NetworkErrorMessage) { made = true; });
   RunUntil([&] { return made; });
-  server.GameAdmin("set-player", {{"uid", attacker.uid}, {"pendingAction", "Attack"}});
+  server.GameAdmin("set-player", {{"uid", attacker.uid},
+                                  {"pendingAction", "Attack"},
+                                  {"attackTargets", nlohmann::json::array({victim.uid})}});
   bool attacked = false;
   network->RequestAttack(victim.uid, 3, [&](auto, NetworkErrorMessage) { attacked = true; });
   RunUntil([&] { return attacked; });
