@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/KeyValueStore.h"
 #include "tests/devserver/DevServerProcess.h"
 
 // Whole runs of the game executable, headless, each a fresh process, against a devserver of
@@ -412,6 +413,126 @@ TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
   KeepScreenshot(japanese, "home_buttons_jp");
   Run loading = Start("frames 8\n");
   KeepScreenshot(loading, "home_loading_en");
+}
+
+// Two players on one server: the game plays A, whose spins are lined up to give two attacks and a
+// raid on B, the only other player. B's shield holds the first attack and is spent, the second
+// knocks a house down a level, the raid digs three lands; B's reports and revenge list show all
+// three, and the coins moved add up on both sides.
+// Disabled until the slot hands attacks and raids to the target-city page in the play scene.
+TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecondHitsAndARaidDigs) {
+  const auto admin = [&](const std::string& action, const nlohmann::json& body) {
+    auto reply = server.Admin().Send("POST", "/admin/game/" + action, body.dump(),
+                                     {"Content-Type: application/json"});
+    EXPECT_EQ(reply.status, 200) << action << ": " << reply.body;
+    return nlohmann::json::parse(reply.body, nullptr, false);
+  };
+  const auto asPlayer = [&](const std::string& idToken, const std::string& method,
+                            const std::string& route) {
+    auto reply = server.Client().Send(method, "/api/v1" + route, "", {"id-token: " + idToken});
+    EXPECT_EQ(reply.status, 200) << method << " " << route << ": " << reply.body;
+    return nlohmann::json::parse(reply.body, nullptr, false);
+  };
+  // No computer players: B is the one player the attack list and the raid can pick.
+  admin("reset", {{"seedDefaults", false}});
+  SetRemoteConfig({{"login_menu_type", "B"}});
+
+  const auto victim = server.SignUpAnonymous();
+  asPlayer(victim.idToken, "POST", "/player");
+  nlohmann::json lands = nlohmann::json::array();
+  for (int i = 0; i < 5; ++i)
+    lands.push_back({{"landId", i}, {"buildingId", i + 1}, {"level", 4}, {"completed", true}});
+  admin("set-player", {{"uid", victim.uid}, {"shields", 1}, {"lands", lands}});
+
+  // A: the game's own guest, with its player made as the tutorial would, and no open-game
+  // pop-up in front of the slot.
+  ASSERT_EQ(Start("wait-scene Game\nwait-delivered\n").status, 0);
+  const nlohmann::json session =
+      nlohmann::json::parse(ReadText(work / "data" / "identity-session.json"));
+  const std::string attacker = session.at("account").at("uid");
+  const std::string attackerToken =
+      nlohmann::json::parse(
+          server.Admin()
+              .Send("POST", "/admin/identity/token",
+                    nlohmann::json{{"uid", attacker}, {"expiresInSec", 600}}.dump(),
+                    {"Content-Type: application/json"})
+              .body)
+          .at("idToken");
+  asPlayer(attackerToken, "POST", "/player");
+  asPlayer(attackerToken, "POST", "/daily/sign");
+  storage::KeyValueStore device =
+      storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
+  ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
+  admin("force-spins", {{"uid", attacker}, {"results", {"Attack", "Attack", "Raid"}}});
+  const int64_t attackerBefore = admin("player", {{"uid", attacker}})["coinCount"];
+  const int64_t victimBefore = admin("player", {{"uid", victim.uid}})["coinCount"];
+  TakeEvents();
+  TakeRequests();
+
+  const fs::path shots = QM_SCREENSHOT_DIR;
+  fs::create_directories(shots);
+  const auto shot = [&](const std::string& name) {
+    return "frames 30\ncheck-labels\nscreenshot " + (shots / (name + ".png")).string() + "\n";
+  };
+  // Each result leaves through the page's confirm button back to the slot, whose spin then ends.
+  const std::string leave =
+      "tap FriendCity/BottomConfirmButton\n"
+      "wait-gone FriendCity/BottomConfirmButton\n"
+      "frames 90\n";
+  Run run = Start(
+      "wait-scene Game\n"
+      "tap TabBar/Slot\n"
+      "frames 30\n"
+      "tap SlotPage/SpinButton\n"
+      "wait-object FriendCity/UserData\n" +
+      shot("target_city_before_attack_en") +
+      "tap Land2/Functions/Action\n"
+      "wait-object FriendCity/BottomConfirmButton\n" +
+      shot("target_city_attack_blocked_en") + leave +
+      "tap SlotPage/SpinButton\n"
+      "wait-object FriendCity/UserData\n"
+      "tap Land2/Functions/Action\n"
+      "wait-object FriendCity/BottomConfirmButton\n" +
+      shot("target_city_after_attack_en") + leave +
+      "tap SlotPage/SpinButton\n"
+      "wait-object FriendCity/RaidMarkers\n" +
+      shot("target_city_before_raid_en") +
+      "tap Land0/Functions/Action\n"
+      "tap Land2/Functions/Action\n"
+      "tap Land4/Functions/Action\n"
+      "wait-object FriendCity/BottomConfirmButton\n" +
+      shot("target_city_after_raid_en") + leave + "wait-delivered\n");
+  ASSERT_EQ(run.status, 0) << run.log;
+  ExpectRecord("two_players_attack_and_raid", Record(run));
+
+  const nlohmann::json victimAfter = admin("player", {{"uid", victim.uid}});
+  EXPECT_EQ(victimAfter["shieldCount"], 0) << "spent on the first attack";
+  EXPECT_EQ(victimAfter["city"]["land"][2]["level"], 3) << "the second attack hit";
+  EXPECT_EQ(victimAfter["city"]["land"][2]["completed"], true);
+  for (const int land : {0, 1, 3, 4})
+    EXPECT_EQ(victimAfter["city"]["land"][land]["level"], 4) << "a raid damages no house";
+
+  const nlohmann::json reports = asPlayer(victim.idToken, "GET", "/battle")["records"];
+  ASSERT_EQ(reports.size(), 3u) << reports.dump();
+  EXPECT_EQ(reports[0]["interactType"], "Raid");
+  EXPECT_EQ(reports[1]["interactType"], "Attack");
+  EXPECT_EQ(reports[2]["interactType"], "Defended");
+  int64_t earned = 0;
+  for (const auto& report : reports) {
+    EXPECT_EQ(report["attackerId"], attacker);
+    EXPECT_EQ(report["victimId"], victim.uid);
+    earned += report["interactType"] == "Raid"
+                  ? report["stolenCoinCount"]["total"].get<int64_t>()
+                  : report["earnCoinCount"].get<int64_t>() * report["multiplySpin"].get<int64_t>();
+  }
+  const int64_t stolen = reports[0]["stolenCoinCount"]["total"];
+  EXPECT_GT(stolen, 0);
+  const nlohmann::json revenge = asPlayer(victim.idToken, "GET", "/attacklist")["revengePlayers"];
+  ASSERT_EQ(revenge.size(), 1u);
+  EXPECT_EQ(revenge[0]["_id"], attacker);
+
+  EXPECT_EQ(admin("player", {{"uid", victim.uid}})["coinCount"], victimBefore - stolen);
+  EXPECT_EQ(admin("player", {{"uid", attacker}})["coinCount"], attackerBefore + earned);
 }
 
 // A run that waits for what never comes stops at the time limit, saying what it waited for.
