@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/storage/KeyValueStore.h"
+#include "src/city/BuildListPopup.h"
+#include "src/city/MyCityManager.h"
+#include "src/framework/GameCore.h"
 #include "src/framework/GameTime.h"
 #include "src/framework/UIController.h"
+#include "src/framework/ui/UIModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/startup/GameScenes.h"
 #include "src/startup/LoginMenuController.h"
@@ -151,6 +155,31 @@ TEST_F(GameSceneTest, ASecondManagerGoesAndTheFirstStays) {
   scene.CreateGameObject("GameManager").AddComponent<GameManager>();
   runtime.StepFrames(2);
   EXPECT_EQ(GameManager::Instance(), &first);
+}
+
+// The own cities' shared pieces come from their template, and the build list stands in the
+// dialog layer before any city is set up; a play scene built again takes the same list.
+TEST_F(GameSceneTest, TheOwnCitiesShareTheirEffectsAndOneBuildListInTheDialogLayer) {
+  EnterGame();
+  MyCityManager* manager = MyCityManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->Smoke && manager->Smoke->IsValid());
+  EXPECT_TRUE(manager->Star && manager->Star->IsValid());
+  EXPECT_EQ(manager->BuildingImageAddresses(),
+            (std::vector<std::string>{"scaffold_1", "scaffold_2", "scaffold_3"}));
+  BuildListPopup* list = manager->BuildListPopupScript.Get();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(GameCore::UI()->GetUI(UIPageType::BuildListPopup), list);
+  EXPECT_EQ(list->GetGameObject().GetParent(), GameCore::UI()->Component()->UIParentTransform());
+  EXPECT_EQ(list->BuildLists.size(), 5u);
+  EXPECT_FALSE(list->GetGameObject().ActiveSelf()) << "the list waits closed";
+
+  auto unload = runtime.GetEngine().Scenes().UnloadSceneAsync("Game");
+  ASSERT_TRUE(runtime.RunUntil([&] { return unload->IsDone(); }));
+  runtime.StepFrames(1);
+  EnterGame();
+  ASSERT_NE(MyCityManager::Instance(), nullptr);
+  EXPECT_EQ(MyCityManager::Instance()->BuildListPopupScript.Get(), list);
 }
 
 }  // namespace
