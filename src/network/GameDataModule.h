@@ -197,6 +197,8 @@ class GameDataModule {
     m_mails.TakeMailRewards(isTakeAll, std::move(mailIds));
   }
   void DeleteMails(MailType type) { m_mails.DeleteMails(type); }
+  bool IsRequestingMail() const { return m_mails.IsRequestingMail(); }
+  bool IsClaimingMail(const std::string& mailId) const { return m_mails.IsClaiming(mailId); }
 
   // Daily log-in.
   const std::shared_ptr<DailyLoginSchema>& DailyInfo() const { return m_dailyLogin.DailyInfo(); }

@@ -106,30 +106,54 @@ void MailCache::OnRequestedReadMails(std::optional<ReadMailSchema> read,
   m_context.Raise(EventType::OnReceivedMails, EventArgs::Empty());
 }
 
+bool MailCache::IsClaiming(const std::string& mailId) const {
+  return std::find(m_claimingIds.begin(), m_claimingIds.end(), mailId) != m_claimingIds.end();
+}
+
+// The row's get button and the mail's own page can both claim one mail before the answer:
+// the second press sends nothing.
 void MailCache::TakeMailReward(const std::string& mailId, bool showLoading) {
+  if (IsClaiming(mailId))
+    return;
   if (showLoading)
     m_context.Host().ShowLoading();
   TakeMailRewards(false, {mailId});
 }
 
 void MailCache::TakeAllMailRewards() {
-  if (m_requestingMail)
+  if (IsRequestingMail())
     return;
   m_context.Host().ShowLoading();
   TakeMailRewards(true, {});
 }
 
 void MailCache::TakeMailRewards(bool isTakeAll, std::vector<std::string> mailIds) {
-  m_requestingMail = true;
+  std::vector<std::string> claimed = mailIds;
+  if (isTakeAll) {
+    for (const Mail& mail : GetAllMails(MailType::reward)) {
+      if (!mail->isTakeOut)
+        claimed.push_back(mail->_id);
+    }
+  }
+  m_claimingIds.insert(m_claimingIds.end(), claimed.begin(), claimed.end());
+  ++m_mailRequests;
   m_context.Network().RequestTakeMailRewards(
       isTakeAll, std::move(mailIds),
-      m_context.Answer<MailRewardsSchema>([this](auto taken, NetworkErrorMessage message) {
-        OnRequestedTakeMailRewards(std::move(taken), message);
-      }));
+      m_context.Answer<MailRewardsSchema>(
+          [this, claimed = std::move(claimed)](auto taken, NetworkErrorMessage message) {
+            OnRequestedTakeMailRewards(std::move(taken), message, claimed);
+          }));
 }
 
 void MailCache::OnRequestedTakeMailRewards(std::optional<MailRewardsSchema> taken,
-                                           NetworkErrorMessage message) {
+                                           NetworkErrorMessage message,
+                                           const std::vector<std::string>& claimed) {
+  for (const std::string& id : claimed) {
+    auto it = std::find(m_claimingIds.begin(), m_claimingIds.end(), id);
+    if (it != m_claimingIds.end())
+      m_claimingIds.erase(it);
+  }
+  --m_mailRequests;
   if (message == NetworkErrorMessage::Success && taken) {
     for (const std::string& id : taken->takeoutIds) {
       if (Mail mail = FindMail(MailType::reward, id)) {
@@ -141,7 +165,6 @@ void MailCache::OnRequestedTakeMailRewards(std::optional<MailRewardsSchema> take
     m_context.Raise(EventType::OnReceivedMails, EventArgs::Empty());
   }
   m_context.Host().CloseLoadingNow();
-  m_requestingMail = false;
 }
 
 void MailCache::PlayRewardFlights(const MailRewardsSchema& taken) {
@@ -158,9 +181,9 @@ void MailCache::PlayRewardFlights(const MailRewardsSchema& taken) {
 }
 
 void MailCache::DeleteMails(MailType type) {
-  if (m_requestingMail)
+  if (IsRequestingMail())
     return;
-  m_requestingMail = true;
+  ++m_mailRequests;
   m_deletingMailType = type;
   m_context.Network().RequestDeleteMails(type, m_context.Guard([this](NetworkErrorMessage message) {
     OnRequestedDeleteMails(message);
@@ -168,7 +191,7 @@ void MailCache::DeleteMails(MailType type) {
 }
 
 void MailCache::OnRequestedDeleteMails(NetworkErrorMessage message) {
-  m_requestingMail = false;
+  --m_mailRequests;
   if (message != NetworkErrorMessage::Success)
     return;
   if (std::vector<Mail>* list = ListOf(m_deletingMailType))

@@ -42,7 +42,9 @@ class MailCache {
   void TakeMailRewards(bool isTakeAll, std::vector<std::string> mailIds);
   void DeleteMails(MailType type);
 
-  bool IsRequestingMail() const { return m_requestingMail; }
+  bool IsRequestingMail() const { return m_mailRequests > 0; }
+  // A claim of this mail is waiting for its answer.
+  bool IsClaiming(const std::string& mailId) const;
 
  private:
   std::vector<Mail>* ListOf(MailType type);
@@ -52,7 +54,8 @@ class MailCache {
   void OnRequestedMails(std::optional<MailsSchema> mails, NetworkErrorMessage message);
   void OnRequestedReadMails(std::optional<ReadMailSchema> read, NetworkErrorMessage message);
   void OnRequestedTakeMailRewards(std::optional<MailRewardsSchema> taken,
-                                  NetworkErrorMessage message);
+                                  NetworkErrorMessage message,
+                                  const std::vector<std::string>& claimed);
   void PlayRewardFlights(const MailRewardsSchema& taken);
   void OnRequestedDeleteMails(NetworkErrorMessage message);
 
@@ -61,7 +64,11 @@ class MailCache {
   // Types in the order their first mail arrived.
   std::vector<std::pair<MailType, std::vector<Mail>>> m_mails;
   const MailArray m_zeroMail;
-  bool m_requestingMail = false;
+  // Outstanding claims and deletes: two single claims may overlap, so the first answer must
+  // not clear the mark of the second.
+  int m_mailRequests = 0;
+  // The mails whose claim is outstanding; a second claim of one of them is not sent.
+  std::vector<std::string> m_claimingIds;
   MailType m_deletingMailType = MailType::notification;
 };
 

@@ -100,6 +100,36 @@ TEST_F(MailCacheTest, TheBusyFlagRefusesTakeAllAndDeleteUntilTheAnswer) {
   EXPECT_EQ(SentCount(), 5u) << "a failed delete clears the flag too";
 }
 
+// The row's get button and the mail's page can both claim one mail before the answer.
+TEST_F(MailCacheTest, AMailWhoseClaimIsOutstandingIsNotClaimedAgain) {
+  model->TakeMailReward("r1", false);
+  model->TakeMailReward("r1", true);
+  EXPECT_EQ(SentCount(), 3u) << "the second claim of r1 went out";
+  EXPECT_TRUE(host->calls.empty()) << "no overlay for a claim that is not sent";
+  EXPECT_TRUE(model->IsClaimingMail("r1"));
+  model->TakeMailReward("r3", false);
+  EXPECT_EQ(SentCount(), 4u) << "another mail's claim is sent";
+  // The first answer must not clear the mark of the claim still outstanding.
+  Fail(2);
+  EXPECT_FALSE(model->IsClaimingMail("r1"));
+  EXPECT_TRUE(model->IsRequestingMail());
+  model->DeleteMails(MailType::reward);
+  EXPECT_EQ(SentCount(), 4u) << "a delete while r3's claim runs";
+  Answer(3, 200, R"({"takeoutIds":["r3"]})");
+  EXPECT_FALSE(model->IsRequestingMail());
+  // After a failed claim the mail can be claimed again; a take-all covers every mail still
+  // holding its reward, so a single claim meanwhile is not sent.
+  model->TakeAllMailRewards();
+  EXPECT_EQ(SentCount(), 5u);
+  EXPECT_TRUE(model->IsClaimingMail("r1"));
+  EXPECT_FALSE(model->IsClaimingMail("r2")) << "already taken";
+  model->TakeMailReward("r1", false);
+  EXPECT_EQ(SentCount(), 5u);
+  Answer(4, 200, R"({"takeoutIds":["r1"]})");
+  EXPECT_FALSE(model->IsClaimingMail("r1"));
+  EXPECT_TRUE(model->GetAllMails(MailType::reward)[0]->isTakeOut);
+}
+
 TEST_F(MailCacheTest, AKindWithoutMailsGivesAnEmptyArray) {
   model->RequestMails(false);
   EXPECT_TRUE(model->GetAllMails(MailType::reward).empty()) << "emptied on request";
