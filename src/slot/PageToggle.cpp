@@ -1,10 +1,22 @@
 #include "src/slot/PageToggle.h"
 
+#include "platform/ui/ComponentRegistry.h"
+
 #include "src/framework/AudioModule.h"
 #include "src/framework/Enums.h"
 #include "src/framework/GameCore.h"
 
 namespace game {
+
+// The tab's on and off looks come from its toggle's graphic in templates; the sprites are
+// for code that builds tabs itself.
+void PageToggle::DeclareTemplateKind(ui::ComponentRegistry& registry) {
+  registry.Declare<PageToggle>("PageToggle")
+      .Reference("m_bgTransform", &PageToggle::m_bgTransform)
+      .Reference("m_outerTransform", &PageToggle::m_outerTransform)
+      .Reference("m_innerTransform", &PageToggle::m_innerTransform)
+      .Reference("m_image", &PageToggle::m_image);
+}
 
 void PageToggle::SetupToggle(std::function<void()> onClick) {
   Init();

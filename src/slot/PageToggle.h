@@ -10,12 +10,18 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 // One tab of a two-page window: the selected tab sits inside the inner panel, an unselected
 // one just beneath the background, so the background covers its lower edge.
 class PageToggle : public engine::Component {
  public:
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
   engine::Ref<engine::GameObject> m_bgTransform;
   engine::Ref<engine::GameObject> m_outerTransform;
   engine::Ref<engine::GameObject> m_innerTransform;

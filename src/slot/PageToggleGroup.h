@@ -8,11 +8,17 @@
 #include "platform/ui/ToggleGroup.h"
 #include "src/slot/PageToggle.h"
 
+namespace ui {
+class ComponentRegistry;
+}
+
 namespace game {
 
 // The pair of tabs of a two-page window; the toggle group keeps one on.
 class PageToggleGroup : public engine::Component {
  public:
+  static void DeclareTemplateKind(ui::ComponentRegistry& registry);
+
   engine::Ref<ui::ToggleGroup> m_toggleGroup;
   std::vector<engine::Ref<PageToggle>> m_pageToggle;
 

@@ -38,6 +38,8 @@
 #include "src/slot/FlyingRewards.h"
 #include "src/slot/NameChangePopup.h"
 #include "src/slot/NavTabButton.h"
+#include "src/slot/PageToggle.h"
+#include "src/slot/PageToggleGroup.h"
 #include "src/slot/RateGivingPopup.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/RewardTweenUI.h"
@@ -65,6 +67,11 @@
 #include "src/social/events/ScratchLotteryListUI.h"
 #include "src/social/events/ScratchLotteryResultPopup.h"
 #include "src/social/events/ScratchLotteryUI.h"
+#include "src/social/MailEntrance.h"
+#include "src/social/MailInfoUI.h"
+#include "src/social/MailLoopItem.h"
+#include "src/social/MailLoopScrollview.h"
+#include "src/social/MailUI.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
@@ -148,6 +155,13 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   ScratchImage::DeclareTemplateKind(registry);
   ScratchLotteryUI::DeclareTemplateKind(registry);
   ScratchLotteryResultPopup::DeclareTemplateKind(registry);
+  PageToggle::DeclareTemplateKind(registry);
+  PageToggleGroup::DeclareTemplateKind(registry);
+  MailLoopItem::DeclareTemplateKind(registry);
+  MailLoopScrollview::DeclareTemplateKind(registry);
+  MailUI::DeclareTemplateKind(registry);
+  MailInfoUI::DeclareTemplateKind(registry);
+  MailEntrance::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {

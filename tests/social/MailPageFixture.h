@@ -1,0 +1,338 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/assets/BuiltinResources.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TestRuntime.h"
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "src/framework/EventModule.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/GameFramework.h"
+#include "src/framework/I18N.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/OptionsPopup.h"
+#include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIComponent.h"
+#include "src/framework/ui/UIModule.h"
+#include "src/network/CoinManager.h"
+#include "src/network/EnergyManager.h"
+#include "src/network/GameDataModule.h"
+#include "src/network/NetworkModule.h"
+#include "src/network/PlayerDataController.h"
+#include "src/network/ShieldManager.h"
+#include "src/slot/RewardTweenUI.h"
+#include "src/slot/TopUIPanel.h"
+#include "src/social/MailEntrance.h"
+#include "src/social/MailInfoUI.h"
+#include "src/social/MailLoopItem.h"
+#include "src/social/MailUI.h"
+#include "src/startup/FirebaseManager.h"
+#include "tests/network/support/DevServerConnection.h"
+
+namespace game::testing_mail {
+
+constexpr int32_t kCoin = 1;
+constexpr int32_t kEnergy = 2;
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The mailbox in a play scene whose game server is the fixture's devserver: a new player
+// (with the server's two welcome mails), the game's own modules, dialog stack, mail entrance
+// and reward flights, tapped as a player taps them.
+class MailPageFixture : public ::testing::Test {
+ protected:
+  MailPageFixture() {
+    std::string error;
+    auto loaded =
+        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
+    settings::Settings current = loaded ? *loaded : settings::Settings();
+    current.OverlayFile(server.OverlayFile().string(), error);
+    settings::Settings::SetCurrent(std::move(current));
+    // Item icons and portraits come from the content catalogue.
+    assets::AssetCatalogue::Options catalogue;
+    catalogue.contentRoot = QM_CONTENT_DIR;
+    assets::AssetCatalogue::SetCurrent(std::make_shared<assets::AssetCatalogue>(catalogue));
+    assets::AssetCatalogue::Current()->InitializeAsync();
+    GameFramework::ResetForTests();
+    GameCore::ResetForTests();
+    PlayerDataController::ResetForTests();
+    FirebaseManager::ClearRecordedEvents();
+    AlertPopup::ClearPending();
+    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
+
+    render::SdlRenderer::Options options;
+    renderer = render::SdlRenderer::Create(options, error);
+    if (renderer) {
+      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
+    }
+
+    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
+    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
+    language = &init.CreateGameObject("I18N").AddComponent<I18N>();
+    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
+    language->setLanguage("EN");
+    engine::GameObject& canvas = init.CreateGameObject("Canvas");
+    ui::RectOf(canvas);
+    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
+    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
+    ui::RectOf(group).Stretch();
+    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
+    ui::RectOf(block).Stretch();
+    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+    block.SetActive(false);
+    init.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
+    init.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
+    init.CreateGameObject("GameCore").AddComponent<GameCore>();
+    runtime.StepFrames(1);
+
+    me = server.SignUpAnonymous();
+    PlayerDataController::SetFirebaseUID(me.uid);
+    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
+    bool created = false;
+    GameCore::Network()->RequestCreateNewPlayerData(
+        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
+          created = player.has_value();
+        });
+    EXPECT_TRUE(Pace([&] { return created; }));
+    BuildPlayScene();
+    bool items = false;
+    auto handle = EventModule::EventHandle::FromFunction([&](const EventArgs&) { items = true; });
+    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
+    Model().RequestItems(false);
+    EXPECT_TRUE(Pace([&] { return items; }));
+  }
+
+  ~MailPageFixture() override {
+    AlertPopup::ClearPending();
+    FirebaseManager::ClearRecordedEvents();
+    PlayerDataController::ResetForTests();
+    GameCore::ResetForTests();
+    GameFramework::ResetForTests();
+    assets::AssetCatalogue::SetCurrent(nullptr);
+    settings::Settings::SetCurrent(settings::Settings());
+  }
+
+  void BuildPlayScene() {
+    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
+    engine::GameObject& root = scene.CreateGameObject("Main");
+    root.SetActive(false);
+    ui::RectOf(root);
+    root.AddComponent<ui::Canvas>();
+    controller = &root.AddComponent<UIController>();
+    engine::GameObject& topObject =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
+    top = topObject.GetComponent<TopUIPanel>();
+    controller->_topUIPanel = top;
+    engine::GameObject& balances = root.CreateChild("Balances");
+    balances.AddComponent<CoinManager>();
+    balances.AddComponent<EnergyManager>();
+    balances.AddComponent<ShieldManager>();
+    engine::GameObject& flights =
+        engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
+    controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    entrance = engine::Instantiate(PageTemplates::Get("UI/Parts/MailEntrance"), root)
+                   .GetComponent<MailEntrance>();
+    root.SetActive(true);
+    runtime.StepFrames(1);
+    top->Init();
+    top->Resume();
+  }
+
+  // Frames paced to real time, so the loopback replies keep up with game-time waits.
+  bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
+    for (int waited = 0; waited < limitMs; waited += 10) {
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      runtime.Frame(10);
+    }
+    return done();
+  }
+
+  GameDataModule& Model() { return *GameCore::GameData(); }
+  int64_t Amount(int32_t id) {
+    auto item = Model().GetItem(id);
+    return item ? item->amount : -1;
+  }
+  // What the server holds, read through the game's own items call.
+  int64_t ServerAmount(int32_t id) {
+    bool received = false;
+    auto handle =
+        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
+    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
+    Model().RequestItems(false);
+    EXPECT_TRUE(Pace([&] { return received; }));
+    return Amount(id);
+  }
+
+  // A mail in this player's mailbox; `createdAt` orders the list (newest first).
+  std::string SeedMail(nlohmann::json mail, int64_t createdAt) {
+    mail["uid"] = me.uid;
+    mail["createdAt"] = createdAt;
+    return server.GameAdmin("seed-mail", mail)["_id"];
+  }
+  // The mailbox read again, as the sign-in reads it.
+  void ReadMailbox() {
+    bool received = false;
+    auto handle =
+        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
+    GameCore::Event()->Subscribe(EventType::OnReceivedMails, handle, true);
+    Model().RequestMails(false);
+    ASSERT_TRUE(Pace([&] { return received; }));
+  }
+  MailCache::Mail Cached(const std::string& id) {
+    for (MailType type : {MailType::reward, MailType::notification}) {
+      for (const auto& mail : Model().GetAllMails(type)) {
+        if (mail->_id == id)
+          return mail;
+      }
+    }
+    return nullptr;
+  }
+  bool Idle() { return !Model().IsRequestingMail() && !controller->IsLoading(); }
+
+  MailUI* OpenMailbox() {
+    EXPECT_TRUE(input.Tap(entrance->GetGameObject())) << input.LastError();
+    EXPECT_TRUE(Pace([] {
+      auto* page = GameCore::UI()->GetUI(UIPageType::MailUI);
+      return page != nullptr && page->GetGameObject().ActiveInHierarchy();
+    }));
+    runtime.Step(400);  // the opening animation
+    return dynamic_cast<MailUI*>(GameCore::UI()->GetUI(UIPageType::MailUI));
+  }
+  MailInfoUI* ShownMailPage() {
+    auto* page = dynamic_cast<MailInfoUI*>(GameCore::UI()->GetUI(UIPageType::MailInfoUI));
+    return page != nullptr && page->GetGameObject().ActiveInHierarchy() ? page : nullptr;
+  }
+  MailInfoUI* WaitForMailPage() {
+    EXPECT_TRUE(Pace([this] { return ShownMailPage() != nullptr; })) << "no mail page";
+    runtime.Step(400);
+    return ShownMailPage();
+  }
+  void CloseMailPage(MailInfoUI* page) {
+    ASSERT_TRUE(input.Tap(page->m_closeBtn->GetGameObject())) << input.LastError();
+    ASSERT_TRUE(Pace([page] { return !page->GetGameObject().ActiveInHierarchy(); }));
+    runtime.Step(100);
+  }
+  // The row in view that shows mail `id`, or nullptr. A frame first: a list generated anew
+  // hands its row objects out again when it lays itself out.
+  MailLoopItem* RowOf(MailLoopScrollview* list, const std::string& id) {
+    runtime.StepFrames(1);
+    for (MailLoopItem* row : list->GetGameObject().GetComponentsInChildren<MailLoopItem>()) {
+      if (row->GetGameObject().ActiveInHierarchy() && row->Data() && row->Data()->_id == id)
+        return row;
+    }
+    return nullptr;
+  }
+  static bool Shown(const engine::GameObject* object) {
+    return object != nullptr && object->ActiveInHierarchy();
+  }
+  template <class T>
+  static bool Shown(const engine::Ref<T>& part) {
+    const T* target = part.Get();
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+      return Shown(target);
+    else
+      return target != nullptr && target->GetGameObject().ActiveInHierarchy();
+  }
+  // Taken: the claimed group instead of the get button.
+  static bool ShowsClaimed(MailLoopItem* row) {
+    return Shown(row->m_gotObjectGroup) && !Shown(row->m_getButton);
+  }
+
+  // How many take-outs the server answered since the journal was last emptied.
+  int TakeoutsSent() {
+    auto admin = server.Admin();
+    const nlohmann::json journal = admin.Get("/admin/requests").Json();
+    int count = 0;
+    for (const auto& request : journal["requests"]) {
+      const std::string path = request.value("path", "");
+      if (path.ends_with("/mails/takeouts"))
+        ++count;
+    }
+    return count;
+  }
+  void ClearJournal() {
+    auto admin = server.Admin();
+    admin.Send("DELETE", "/admin/requests");
+  }
+
+  void SaveScreenshot(const std::string& name) {
+    if (!renderer)
+      return;
+    uiSystem.SetRenderer(renderer.get());
+    runtime.StepFrames(2);
+    uiSystem.SetRenderer(nullptr);
+    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
+    std::string error;
+    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
+        << error;
+  }
+
+  // Every shown text of the page stays within its box at the size it resolves to.
+  void ExpectLabelsFit(engine::GameObject& page, const std::string& language, int atLeast) {
+    ASSERT_TRUE(renderer) << "no renderer to measure with";
+    runtime.StepFrames(1);
+    int measured = 0;
+    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
+      if (label->GetText().empty() || !label->GetGameObject().ActiveInHierarchy())
+        continue;
+      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
+                                       << " \"" << label->GetText() << "\"";
+      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath()
+                                       << " \"" << label->GetText() << "\"";
+      ++measured;
+    }
+    EXPECT_GE(measured, atLeast) << "the page's labels were not measured";
+  }
+
+  testing_net::DevServerConnection server;
+  testing_net::DevServerConnection::Account me;
+  engine::TestRuntime runtime;
+  ui::UiSystem uiSystem{runtime.GetEngine()};
+  tween::TweenManager tweens{runtime.GetEngine()};
+  ui::TestInput input{runtime, uiSystem};
+  std::unique_ptr<render::SdlRenderer> renderer;
+  I18N* language = nullptr;
+  UIController* controller = nullptr;
+  TopUIPanel* top = nullptr;
+  MailEntrance* entrance = nullptr;
+};
+
+}  // namespace game::testing_mail
