@@ -1,5 +1,7 @@
 #include "devserver/game/MailRoutes.h"
 
+#include <algorithm>
+
 #include "devserver/game/ApiError.h"
 
 namespace devserver::game {
@@ -75,6 +77,11 @@ Json MailRoutes::TakeOut(GameContext& ctx, const RequestView& r) {
     chosen = store.List(self.uid, INT64_MAX, 0);
   } else {
     for (const auto& id : ids) {
+      // An id named twice in one request is one claim.
+      const bool named =
+          std::any_of(chosen.begin(), chosen.end(), [&](const Mail& m) { return m.id == id; });
+      if (named)
+        continue;
       if (auto mail = store.Find(self.uid, id))
         chosen.push_back(*mail);
     }

@@ -389,6 +389,15 @@ TEST_F(GameRulesTest, AMailRewardIsTakenOnce) {
       Ok("POST", "/mails/takeouts", Json{{"isTakeAll", false}, {"ids", {id}}}.dump());
   EXPECT_TRUE(again["takeoutIds"].empty());
   EXPECT_EQ(Ok("GET", "/player")["energyCount"], energy + 7);
+  // One request naming a mail twice claims it once.
+  const std::string twice =
+      Admin("seed-mail", {{"uid", "alice"},
+                          {"type", "reward"},
+                          {"items", Json::array({{{"id", 2}, {"amount", 3}}})}})["_id"];
+  const Json doubled =
+      Ok("POST", "/mails/takeouts", Json{{"isTakeAll", false}, {"ids", {twice, twice}}}.dump());
+  EXPECT_EQ(doubled["takeoutIds"], Json::array({twice}));
+  EXPECT_EQ(Ok("GET", "/player")["energyCount"], energy + 10);
   Ok("DELETE", "/mails", R"({"type":"reward"})");
   const Json mails = Ok("GET", "/mails");
   for (const auto& m : mails["mails"])
