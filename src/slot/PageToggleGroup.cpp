@@ -1,35 +1,13 @@
 #include "src/slot/PageToggleGroup.h"
 
-#include <string>
-
 #include "platform/ui/ComponentRegistry.h"
 
 namespace game {
 
-namespace {
-
-// Templates name the tabs one by one, "m_pageToggle[0]" and "m_pageToggle[1]".
-template <size_t Index>
-void DeclareTab(ui::ComponentDeclaration<PageToggleGroup>& declaration) {
-  declaration.ReferenceProperty<PageToggle>(
-      "m_pageToggle[" + std::to_string(Index) + "]",
-      [](const PageToggleGroup& group) {
-        return Index < group.m_pageToggle.size() ? group.m_pageToggle[Index].Get() : nullptr;
-      },
-      [](PageToggleGroup& group, PageToggle* tab) {
-        if (group.m_pageToggle.size() <= Index)
-          group.m_pageToggle.resize(Index + 1);
-        group.m_pageToggle[Index] = tab;
-      });
-}
-
-}  // namespace
-
 void PageToggleGroup::DeclareTemplateKind(ui::ComponentRegistry& registry) {
-  auto declaration = registry.Declare<PageToggleGroup>("PageToggleGroup");
-  declaration.Reference("m_toggleGroup", &PageToggleGroup::m_toggleGroup);
-  DeclareTab<0>(declaration);
-  DeclareTab<1>(declaration);
+  registry.Declare<PageToggleGroup>("PageToggleGroup")
+      .Reference("m_toggleGroup", &PageToggleGroup::m_toggleGroup)
+      .ReferenceList("m_pageToggle", &PageToggleGroup::m_pageToggle);
 }
 
 void PageToggleGroup::SetStaticToggles(const std::vector<std::function<void()>>& clickList) {
