@@ -140,15 +140,15 @@ TEST_F(MailDevServerTest, AGiftClaimedFromItsRowTheRestWithClaimAllAndAMessageRe
       "tap MapPage/MailEntrance\n"
       "wait-object " +
       gifts +
-      "/GetButton\n"
+      "/Bottom/GetButton\n"
       "frames 30\n"
       "check-labels\n"
       "tap " +
       gifts +
-      "/GetButton\n"
+      "/Bottom/GetButton\n"
       "wait-object " +
       gifts +
-      "/Got\n"
+      "/Bottom/Got\n"
       "frames 180\n"
       "tap MailUI/Box/GetAllButton\n"
       "frames 240\n"

@@ -168,6 +168,7 @@ TEST_F(MailTest, OpeningAMessageReadsItAndDeleteTakesOnlyTheReadMailsOfTheShownP
   MailLoopItem* row = RowOf(page->m_messageScrollview.Get(), welcome->_id);
   ASSERT_NE(row, nullptr);
   EXPECT_FALSE(Shown(row->m_bottomArea)) << "a message has no reward area";
+  EXPECT_FALSE(Shown(row->m_getButton) || Shown(row->m_gotObjectGroup)) << "nor a claim";
 
   // Opening it marks it read on the server; the row changes when the answer arrives.
   ASSERT_TRUE(input.Tap(row->GetGameObject()));
@@ -284,6 +285,9 @@ TEST_F(MailTest, TheMailPageFillsTheBodyFromTheMailsValuesAndReusesItsBadges) {
   MailInfoUI* info = WaitForMailPage();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->m_mailTime->GetText(), "2023-11-15 07:13:20");
+  EXPECT_EQ(info->m_fromWho->GetText(), "Quillmere Team");
+  ASSERT_TRUE(Pace([info] { return info->m_senderIcon->GetSprite() != nullptr; }))
+      << "the built-in portrait";
   ASSERT_EQ(info->RewardList().size(), 3u) << "badges added for the items";
   EXPECT_EQ(info->RewardList()[0]->_itemAmount->GetText(), "1.5M");
   for (const auto& badge : info->RewardList())
@@ -294,8 +298,10 @@ TEST_F(MailTest, TheMailPageFillsTheBodyFromTheMailsValuesAndReusesItsBadges) {
   CloseMailPage(info);
 
   // A later mail with fewer items on the same page hides the extra badges; a claimed one shows
-  // the claimed look instead of the claim button.
+  // the claimed look instead of the claim button; one without a sender shows none, not the
+  // sender of the mail shown before.
   Cached(one)->isTakeOut = true;
+  Cached(one)->sender.reset();
   GameCore::UI()->OpenUI(UIPageType::MailInfoUI, Cached(one), true, UIPauseMode::Hide);
   info = WaitForMailPage();
   ASSERT_NE(info, nullptr);
@@ -306,6 +312,8 @@ TEST_F(MailTest, TheMailPageFillsTheBodyFromTheMailsValuesAndReusesItsBadges) {
   EXPECT_FALSE(Shown(info->m_claimBtn));
   EXPECT_TRUE(Shown(info->m_gotObjectGroup));
   EXPECT_EQ(info->m_claimText->GetText(), "Claimed");
+  EXPECT_EQ(info->m_fromWho->GetText(), "");
+  EXPECT_EQ(info->m_senderIcon->GetSprite(), nullptr);
   CloseMailPage(info);
 
   // The rows write the same time.
