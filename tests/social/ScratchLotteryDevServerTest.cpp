@@ -443,6 +443,23 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
   })) << "the card page closes once claimed";
   EXPECT_EQ(PlayerDataController::CoinCount(), Amount(1)) << "the top bar's balance";
   EXPECT_FALSE(controller->IsLoading());
+
+  // Back on the list the played card stays off; opened again, the list is read anew (the play
+  // cleared the cache time) and the free card waits for its next turn.
+  input.Tap(popup->_closeBtn->GetGameObject());
+  list = WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
+  input.Tap(list->_closeBtn->GetGameObject());
+  ASSERT_TRUE(Pace(
+      [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
+  list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
+  EXPECT_GT(list->NextFreeCountdown().Remaining(), 3 * 3600) << "four hours to the next one";
+  EXPECT_TRUE(list->_updateTimerText->GetText() == "04:00:00" ||
+              list->_updateTimerText->GetText().rfind("03:59:", 0) == 0)
+      << list->_updateTimerText->GetText();
 }
 
 TEST_F(ScratchLotteryDevServerTest,
