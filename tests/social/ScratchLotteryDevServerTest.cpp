@@ -509,8 +509,13 @@ TEST_F(ScratchLotteryDevServerTest,
   EXPECT_FALSE(Visible(card->m_claimRewardButton.Get()));
   runtime.Step(200);
   ASSERT_TRUE(Visible(card->m_claimRewardButton.Get()));
+  // The big-win picture follows the device's language, not the game's (English here).
+  runtime.GetDevice().language = engine::SystemLanguage::Japanese;
   input.Tap(card->m_claimRewardButton->GetGameObject());
-  EXPECT_NE(WaitShown<ScratchLotteryResultPopup>(UIPageType::ScratchLotteryResultPopup), nullptr);
+  auto* popup = WaitShown<ScratchLotteryResultPopup>(UIPageType::ScratchLotteryResultPopup);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(Visible(popup->_bigWinJpImg.Get()));
+  EXPECT_FALSE(Visible(popup->_bigWinEnImg.Get()));
   EXPECT_EQ(PendingResults(), 0u);
 }
 
@@ -579,6 +584,10 @@ TEST_F(ScratchLotteryDevServerTest, TheEntranceCountsDownToTheEventsEndAndThenGo
   ui::TextLabel& timer = *entrance->_timer;
   EXPECT_EQ(timer.GetText().substr(0, 7), "00:00:0");
   EXPECT_TRUE(entrance->GetGameObject().ActiveSelf());
+  ExpectLabelsFit(entrance->GetGameObject(), "EN", 2);
+  language->setLanguage("JP");
+  ExpectLabelsFit(entrance->GetGameObject(), "JP", 2);
+  language->setLanguage("EN");
   ASSERT_TRUE(Pace([&] { return !entrance->GetGameObject().ActiveSelf(); }, 4000));
   EXPECT_EQ(timer.GetText(), "00:00:00");
   EXPECT_EQ(entrance->CurrentActivity(), nullptr);
