@@ -576,6 +576,48 @@ TEST_F(ScratchLotteryDevServerTest,
       [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
 }
 
+// Lists handed to the page as the model would: no cards, and cards that cannot be played now.
+TEST_F(ScratchLotteryDevServerTest,
+       AnEmptyListShowsNoRowsAndUnplayableCardsShowButtonsThatTakeNoTap) {
+  ASSERT_TRUE(activity);
+  auto open = [this](std::shared_ptr<ScratchLotteryListUI::CardList> cards) {
+    GameCore::UI()->OpenUI(UIPageType::ScratchLotteryListUI,
+                           std::shared_ptr<const ScratchLotteryListUI::CardList>(cards), true,
+                           UIPauseMode::Hide);
+    return WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
+  };
+  ScratchLotteryListUI* list = open(std::make_shared<ScratchLotteryListUI::CardList>());
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->Rows().empty());
+  EXPECT_FALSE(list->NextFreeCountdown().Running());
+  EXPECT_FALSE(list->EndCountdown().Running());
+  EXPECT_EQ(list->_updateTimerText->GetText(), "");
+  runtime.Step(2000);
+  EXPECT_FALSE(list->IsRequesting()) << "nothing to refresh";
+  list->CloseUI();
+  ASSERT_TRUE(Pace(
+      [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
+
+  ASSERT_TRUE(WaitFor(EventType::OnReceiveScratchLotteryGames,
+                      [this] { Model().RequestScratchLotteryGames(activity->id); }));
+  auto cards = std::make_shared<ScratchLotteryListUI::CardList>();
+  for (const auto& row : *Model().GetScratchLotteryListData(activity->id)) {
+    cards->push_back(std::make_shared<ScratchLotteryListData>(*row));
+    cards->back()->CanPlay = false;
+  }
+  list = open(cards);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Rows().size(), 3u);
+  EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
+  const IAPProduct& store = *list->Rows()[kSilverCard]->IAPPlayBtn;
+  EXPECT_TRUE(Visible(&store));
+  EXPECT_FALSE(store.m_IAPBtn->interactable);
+  input.Tap(store.m_IAPBtn->GetGameObject());
+  runtime.StepFrames(5);
+  EXPECT_FALSE(services::HostedServices::Current().store->AwaitingSheet().has_value())
+      << "a card that cannot be played is not bought";
+}
+
 TEST_F(ScratchLotteryDevServerTest, TheEntranceCountsDownToTheEventsEndAndThenGoes) {
   ASSERT_TRUE(activity);
   auto ending = std::make_shared<ActivitySchema>(*activity);
