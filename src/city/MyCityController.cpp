@@ -198,11 +198,16 @@ void MyCityController::SetupPastCity() {
   }
 }
 
+// The buttons keep their place on screen: only their drawing order changes.
 void MyCityController::MoveFunctionGroup(Land& land) {
   engine::GameObject* parent = _landButtonTransform.Get();
   engine::GameObject* group = land.FunctionGroup.Get();
-  if (parent != nullptr && group != nullptr && group->GetParent() != parent)
-    group->SetParent(parent);
+  if (parent == nullptr || group == nullptr || group->GetParent() == parent)
+    return;
+  ui::RectTransform& rect = ui::RectOf(*group);
+  const ui::Vector2 at = rect.GetWorldPosition();
+  group->SetParent(parent);
+  rect.SetWorldPosition(at);
 }
 
 void MyCityController::SetupCurrentCity() {

@@ -109,6 +109,34 @@ TEST_F(ShippedCityTest, PicturesThatArriveAfterTheSetUpAreDrawn) {
                   55.0f * 88.0f / 96.0f);
 }
 
+// Land buttons moved to a layer above every land keep their place on screen and still step.
+TEST_F(ShippedCityTest, LandButtonsMovedAboveTheLandsKeepTheirPlaceAndStillStep) {
+  PlayerDataController::SetCoinCount(100000);
+  engine::GameObject* layer = nullptr;
+  const auto place = beforeStart;
+  beforeStart = [&] {
+    place();
+    layer = &ui::CreateUiObject(city->GetGameObject(), "LandButtons");
+    ui::RectOf(*layer).Stretch();
+    city->_landButtonTransform = layer;
+  };
+  Start({});
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    engine::GameObject& group = *LandOf(i).FunctionGroup.Get();
+    EXPECT_EQ(group.GetParent(), layer);
+    const ui::Vector2 land = ui::RectOf(LandOf(i).GetGameObject()).GetWorldPosition();
+    const ui::Vector2 at = ui::RectOf(group).GetWorldPosition();
+    EXPECT_NEAR(at.x, land.x, 0.01f);
+    EXPECT_NEAR(at.y, land.y + 62.0f, 0.01f);
+  }
+  ASSERT_TRUE(input.Tap(LandPath(2) + "/Ground")) << input.LastError();
+  EXPECT_TRUE(Shown(LandOf(2).FunctionGroup.Get()));
+  ASSERT_TRUE(input.Tap(LandOf(2).LevelUpButton->GetGameObject())) << input.LastError();
+  ASSERT_EQ(fake->Count(), 1u);
+  EXPECT_EQ(fake->Request(0).body, R"({"landId":2,"level":0,"buildingId":3})");
+}
+
 // An earlier city is drawn complete from its own pictures, with nothing to build.
 TEST_F(ShippedCityTest, APastCityShowsEveryHouseCompleteAndNothingToBuild) {
   PlayerDataController::SetNowLevel(2);
