@@ -56,6 +56,8 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     EventStore(ctx.Db()).Add(event);
     return event;
   }
+  if (action == "event-points")
+    return SetEventPoints(ctx, body);
   if (action == "seed-mail")
     return SeedMail(ctx, body);
   if (action == "player")
@@ -110,6 +112,31 @@ Json AdminActions::MakeEvent(GameContext& ctx, const std::string& kind, const Js
           {"rewardStartAt", rewardStart},
           {"rewardEndAt", rewardEnd},
           {"setup", setup}};
+}
+
+// Other players' standing in an event, so a leaderboard can be shown over several players.
+Json AdminActions::SetEventPoints(GameContext& ctx, const Json& body) {
+  const int64_t eventId = body.value("eventId", int64_t{0});
+  EventStore events(ctx.Db());
+  if (!events.Find(eventId))
+    throw ApiError(404, "no such activity");
+  const Json& points = body.contains("points") ? body["points"] : Json::object();
+  if (!points.is_object())
+    throw ApiError(400, "points must map uids to points");
+  Json out = Json::object();
+  for (const auto& [uid, value] : points.items()) {
+    if (!value.is_number_integer() || value.get<int64_t>() < 0)
+      throw ApiError(400, "points must be whole numbers of at least 0");
+    ctx.Other(uid);  // 404 for a uid the game does not know
+  }
+  for (const auto& [uid, value] : points.items()) {
+    EventPlayerState state = events.State(eventId, uid);
+    state.points = value.get<int64_t>();
+    events.Save(state);
+  }
+  for (const auto& [uid, value] : points.items())
+    out[uid] = events.RankOf(eventId, uid);
+  return Json{{"ranks", out}};
 }
 
 Json AdminActions::SeedMail(GameContext& ctx, const Json& body) {

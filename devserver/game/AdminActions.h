@@ -18,6 +18,7 @@ class AdminActions {
   static Json MakeEvent(GameContext& ctx, const std::string& kind, const Json& options);
 
  private:
+  static Json SetEventPoints(GameContext& ctx, const Json& body);
   static Json SeedMail(GameContext& ctx, const Json& body);
   static Json SetPlayer(GameContext& ctx, const Json& body, bool asDelta);
   static Json SetDaily(GameContext& ctx, const Json& body);

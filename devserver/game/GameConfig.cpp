@@ -79,7 +79,7 @@ constexpr const char* kDefaults = R"json({
     "wheel": {
       "entryIcon": "event_wheel_entry", "entryRewardIcon": "event_wheel_reward",
       "info": {"bgImage": "event_wheel_bg", "titleImage": "event_wheel_title"},
-      "bgImage": "event_wheel_board_bg", "popupbgImage": "event_wheel_popup_bg", "titleImage": "event_wheel_board_title",
+      "bgImage": "event_wheel_board_bg", "popupbgImage": "event_wheel_popup_bg", "titleImage": "event_title_wheel",
       "everySpinCount": 10,
       "games": [
         {"id": 1, "iapProduct": "", "points": 1, "pointItem": 201, "wheel": {"id": 1, "style": "free", "slots": [

@@ -26,6 +26,7 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/AudioToggle.h"
 #include "src/framework/ui/GameToggle.h"
+#include "src/framework/ui/ImageChanger.h"
 #include "src/framework/ui/InfoListItem.h"
 #include "src/framework/ui/LoadingPanel.h"
 #include "src/framework/ui/OptionsPopup.h"
@@ -60,6 +61,19 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
+#include "src/social/MailEntrance.h"
+#include "src/social/MailInfoUI.h"
+#include "src/social/MailLoopItem.h"
+#include "src/social/MailLoopScrollview.h"
+#include "src/social/MailUI.h"
+#include "src/social/events/RouletteEntranceButton.h"
+#include "src/social/events/RouletteInfoUI.h"
+#include "src/social/events/RouletteItem.h"
+#include "src/social/events/RouletteLeaderboardUI.h"
+#include "src/social/events/RouletteLeaderboard_LoopItem.h"
+#include "src/social/events/RouletteLeaderboard_LoopScrollView.h"
+#include "src/social/events/RoulettePopupUI.h"
+#include "src/social/events/RouletteUI.h"
 #include "src/social/events/ScratchImage.h"
 #include "src/social/events/ScratchLotteryEntranceButton.h"
 #include "src/social/events/ScratchLotteryInfoUI.h"
@@ -67,11 +81,6 @@
 #include "src/social/events/ScratchLotteryListUI.h"
 #include "src/social/events/ScratchLotteryResultPopup.h"
 #include "src/social/events/ScratchLotteryUI.h"
-#include "src/social/MailEntrance.h"
-#include "src/social/MailInfoUI.h"
-#include "src/social/MailLoopItem.h"
-#include "src/social/MailLoopScrollview.h"
-#include "src/social/MailUI.h"
 #include "src/startup/DevEnvUI.h"
 #include "src/startup/DevServerItem.h"
 #include "src/startup/EmailLoginPopup.h"
@@ -162,6 +171,15 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   MailUI::DeclareTemplateKind(registry);
   MailInfoUI::DeclareTemplateKind(registry);
   MailEntrance::DeclareTemplateKind(registry);
+  ImageChanger::DeclareTemplateKind(registry);
+  RouletteEntranceButton::DeclareTemplateKind(registry);
+  RoulettePopupUI::DeclareTemplateKind(registry);
+  RouletteLeaderboard_LoopItem::DeclareTemplateKind(registry);
+  RouletteLeaderboard_LoopScrollView::DeclareTemplateKind(registry);
+  RouletteLeaderboardUI::DeclareTemplateKind(registry);
+  RouletteInfoUI::DeclareTemplateKind(registry);
+  RouletteItem::DeclareTemplateKind(registry);
+  RouletteUI::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {

@@ -107,6 +107,57 @@ TEST_F(GameEventsTest, RankRewardsAreClaimedOnceInTheClaimWindow) {
   EXPECT_TRUE(Ok("GET", "/activities/12/wheel_games").empty()) << "no play after the end";
 }
 
+// A board over several players: the rows best first, each player's own rank, and the reward
+// of the band that holds it, claimed once.
+TEST_F(GameEventsTest, TheLeaderboardRanksSeveralPlayersAndPaysEachTheirBand) {
+  for (const char* uid : {"bob", "carol", "dave"})
+    NewPlayer(uid);
+  const Json ranks = Admin("event-points",
+                           {{"eventId", 12}, {"points", {{"bob", 40}, {"carol", 9}, {"dave", 0}}}});
+  EXPECT_EQ(ranks["ranks"]["bob"], 1);
+  EXPECT_EQ(ranks["ranks"]["dave"], 0) << "no points: not on the board";
+  Spins(5);
+  Ok("POST", "/activities/12/wheel_games/1/Spin");  // alice: 1 point
+  const Json board = Ok("GET", "/activities/12/leaderboards");
+  ASSERT_EQ(board["leaderboards"].size(), 3u);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"bob", 40}, {"carol", 9}, {"alice", 1}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(board["leaderboards"][i]["player"]["_id"], expected[i].first);
+    EXPECT_EQ(board["leaderboards"][i]["point"], expected[i].second);
+    EXPECT_EQ(board["leaderboards"][i]["ranking"], i + 1);
+  }
+  EXPECT_EQ(Ok("GET", "/activities/12/user_points")["ranking"], 3);
+  EXPECT_EQ(Ok("GET", "/activities/12/user_points", "", "dave")["ranking"], 0);
+
+  now += 2 * kHour;
+  const Json bands = Ok("GET", "/activities/12/rank_rewards");
+  const Json bobReward = Ok("POST", "/activities/12/take_rewards", "", "bob");
+  EXPECT_EQ(bobReward["exchangedItems"], bands[0]["exchangedItems"]) << "rank 1";
+  const Json aliceReward = Ok("POST", "/activities/12/take_rewards");
+  EXPECT_EQ(aliceReward["exchangedItems"], bands[1]["exchangedItems"]) << "rank 3 of band 2-3";
+  const int64_t coins = Admin("player", {{"uid", "bob"}})["coinCount"];
+  EXPECT_EQ(Call("POST", "/activities/12/take_rewards", "", "bob").status, 400);
+  EXPECT_EQ(Admin("player", {{"uid", "bob"}})["coinCount"], coins) << "paid once";
+}
+
+TEST_F(GameEventsTest, EventPointsAreRefusedForUnknownEventsPlayersAndBadValues) {
+  struct Case {
+    Json body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{{"eventId", 99}, {"points", {{"alice", 1}}}}, 404},
+      {{{"eventId", 12}, {"points", {{"alice", 5}, {"nobody", 1}}}}, 404},
+      {{{"eventId", 12}, {"points", {{"alice", -1}}}}, 400},
+      {{{"eventId", 12}, {"points", {{"alice", 1.5}}}}, 400},
+      {{{"eventId", 12}, {"points", Json::array()}}, 400},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(api->Admin("event-points", c.body.dump(), now).status, c.status) << c.body.dump();
+  EXPECT_EQ(Ok("GET", "/activities/12/user_points")["point"], 0) << "nothing written";
+}
+
 TEST_F(GameEventsTest, AScratchCardResultStaysPendingUntilTakenOnce) {
   const Json games = Ok("GET", "/activities/13/games");
   ASSERT_EQ(games.size(), 3u);

@@ -264,10 +264,10 @@ TEST_F(UIModuleTest, AMissingTemplateOpensNothingAndPausesNothing) {
   RegisterPage({A});
   Open(A);
   engine::LogCapture log;
-  Open(Type::RouletteInfoUI);  // no template registered
+  Open(Type::InvitationPopup);  // no template registered
   EXPECT_EQ(Module().OpenUITypes(), std::vector<Type>{A});
   EXPECT_EQ(InFocus(), std::vector<Type>{A});
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "RouletteInfoUI"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "InvitationPopup"));
 }
 
 TEST_F(UIModuleTest, APageThatThrowsFromItsOwnStepsLeavesTheStackInStep) {
