@@ -28,6 +28,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
                            {"wait-object", PlayScript::Kind::WaitObject, true},
                            {"wait-gone", PlayScript::Kind::WaitGone, true},
+                           {"wait-text", PlayScript::Kind::WaitText, true},
                            {"tap", PlayScript::Kind::Tap, true},
                            {"tap-at", PlayScript::Kind::TapAt, true},
                            {"back", PlayScript::Kind::Back, false},
@@ -69,6 +70,16 @@ bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::str
       }
       return true;
     }
+    case PlayScript::Kind::WaitText: {
+      const size_t space = argument.find_first_of(" \t");
+      if (space == std::string::npos) {
+        error = "wait-text takes a path and the text to wait for";
+        return false;
+      }
+      step.text = argument.substr(0, space);
+      step.shown = Trim(argument.substr(space));
+      return true;
+    }
     case PlayScript::Kind::Frames:
       if (!ParseCount(argument, step.count)) {
         error = "frames takes a whole number";
@@ -108,7 +119,7 @@ std::optional<PlayScript> PlayScript::Parse(const std::string& text, std::string
       error = where + verb + (known->takesText ? " needs an argument" : " takes no argument");
       return std::nullopt;
     }
-    Step step{known->kind, {}, 0, 0, 0, number};
+    Step step{known->kind, {}, {}, 0, 0, 0, number};
     if (!ReadArguments(step, argument, error)) {
       error = where + error;
       return std::nullopt;
@@ -171,6 +182,11 @@ bool PlayScript::Perform(const Step& step, World& world) {
       return ui::Find(step.text) != nullptr;
     case Kind::WaitGone:
       return ui::Find(step.text) == nullptr;
+    case Kind::WaitText: {
+      const engine::GameObject* object = ui::Find(step.text);
+      const ui::TextLabel* label = object ? object->GetComponent<ui::TextLabel>() : nullptr;
+      return label != nullptr && label->GetText() == step.shown;
+    }
     case Kind::Tap:
       return TapWhenReachable(step.text, world);
     case Kind::TapAt:

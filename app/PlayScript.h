@@ -22,6 +22,7 @@ namespace app {
 //   wait-scene NAME     until the scene NAME is loaded
 //   wait-object PATH    until an active object at PATH exists
 //   wait-gone PATH      until no active object at PATH exists
+//   wait-text PATH TEXT until the label of the active object at PATH shows TEXT exactly
 //   tap PATH            once PATH is on screen and takes taps there, taps its centre
 //   tap-at X Y          taps the screen point (canvas units)
 //   back                the back key
@@ -39,6 +40,7 @@ class PlayScript {
     WaitScene,
     WaitObject,
     WaitGone,
+    WaitText,
     Tap,
     TapAt,
     Back,
@@ -50,7 +52,8 @@ class PlayScript {
   };
   struct Step {
     Kind kind;
-    std::string text;  // scene, path, typed text or file
+    std::string text;   // scene, path, typed text or file
+    std::string shown;  // the label text wait-text waits for
     float x = 0, y = 0;
     long count = 0;
     int line = 0;

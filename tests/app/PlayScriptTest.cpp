@@ -4,6 +4,7 @@
 
 #include "app/PlayScript.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -20,11 +21,14 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
       "frames 30\n"
       "back\n"
       "wait-delivered\n"
-      "screenshot out.png\n",
+      "screenshot out.png\n"
+      "wait-text Top/Coins/Amount  1,980,000 coins \n",
       error);
   ASSERT_TRUE(script) << error;
   const auto& steps = script->Steps();
-  ASSERT_EQ(steps.size(), 8u);
+  ASSERT_EQ(steps.size(), 9u);
+  EXPECT_EQ(steps[8].text, "Top/Coins/Amount");
+  EXPECT_EQ(steps[8].shown, "1,980,000 coins");
   EXPECT_EQ(steps[1].text, "Canvas/Buttons/Start");
   EXPECT_EQ(steps[1].line, 4);
   EXPECT_FLOAT_EQ(steps[2].y, 320.5f);
@@ -43,6 +47,7 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
                        {"tap-at 10", "two numbers"},
                        {"tap-at 10 20 30", "two numbers"},
                        {"back now", "back takes no argument"},
+                       {"wait-text Canvas/Coins", "a path and the text"},
                        {"wait-scene", "needs an argument"}};
   for (const Bad& bad : cases) {
     error.clear();
@@ -82,6 +87,23 @@ TEST_F(PlayScriptRunTest, ATapWaitsUntilItsTargetTakesTapsAndClicksItOnce) {
   Play(*script, 20);
   EXPECT_TRUE(script->Finished());
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PlayScriptRunTest, AWaitForATextHoldsUntilTheLabelShowsItExactly) {
+  engine::GameObject& box = Box(canvasObject, "Coins", {0, 0}, {120, 40});
+  ui::TextLabel& label = box.AddComponent<ui::TextLabel>();
+  label.SetText("1,000");
+  std::string error;
+  auto script = app::PlayScript::Parse("wait-text Canvas/Coins 1,000,000\n", error);
+  ASSERT_TRUE(script) << error;
+  Play(*script, 5);
+  EXPECT_FALSE(script->Finished());
+  label.SetText("1,000,0000");
+  Play(*script, 5);
+  EXPECT_FALSE(script->Finished());
+  label.SetText("1,000,000");
+  Play(*script, 5);
+  EXPECT_TRUE(script->Finished());
 }
 
 TEST_F(PlayScriptRunTest, AScreenshotInARunThatDrawsNothingStopsTheScript) {
