@@ -572,4 +572,24 @@ TEST_F(MapCityTest, ALoadThatNeverAnswersTimesOut) {
   EXPECT_FALSE(controller->IsLoading());
 }
 
+class MapCityPageEndTest : public MapCityTest, public ::testing::WithParamInterface<const char*> {};
+
+// The map page goes while it waits on a download, a city button's or a city's: the time-outs
+// and the late answers that come afterwards find nothing to touch.
+TEST_P(MapCityPageEndTest, ThePageEndingDuringALoadLeavesNothingToAnswer) {
+  const std::string url = std::string(kFiles) + GetParam() + ".json";
+  remote->Hold(url);
+  UseCatalogue({}, {{"1_CityButton", ShippedButton(1)}, {"0_MyCity", kCityView}});
+  game::MapTabPage& map = StartMap(1, {}, false);
+  runtime.Step(5000);
+  ASSERT_TRUE(controller->IsLoading());
+  engine::Destroy(&map.GetGameObject());
+  runtime.Step(70000);  // past both time-outs
+  remote->Release(url);
+  runtime.Step(1000);
+  EXPECT_FALSE(AlertShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, MapCityPageEndTest, ::testing::Values("1_CityButton", "0_MyCity"));
+
 }  // namespace
