@@ -313,6 +313,7 @@ void MapTabPage::InstantiateCity(int32_t cityIndex) {
     }
     // Built afresh from the template, the copy's references point into the copy itself.
     engine::GameObject& copy = engine::Instantiate(prefab, *parent);
+    copy.SetName(CityAddress(cityIndex));  // found by its address, whatever the template's name
     city = copy.GetComponent<MyCityController>();
     if (city == nullptr) {
       engine::Log::Error("[WorldMap] \"" + CityAddress(cityIndex) + "\" has no MyCityController");
@@ -537,6 +538,7 @@ void MapTabPage::InstantiateCityButton(int32_t cityIndex) {
   if (missing || !prefab || content == nullptr)
     return;  // logged where it was found missing; the entry stays empty
   engine::GameObject& copy = engine::Instantiate(*prefab, content->GetGameObject());
+  copy.SetName(CityButtonAddress(cityIndex));
   CityButton* button = copy.GetComponent<CityButton>();
   if (button == nullptr)
     engine::Log::Error("[WorldMap] \"" + CityButtonAddress(cityIndex) + "\" has no CityButton");
