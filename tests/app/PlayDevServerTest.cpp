@@ -230,12 +230,61 @@ class PlayDevServerTest : public ::testing::Test {
     fs::copy_file(run.screenshot, out, fs::copy_options::overwrite_existing);
   }
 
+  // The server's player for the guest of the last run (the tutorial that would make it is a
+  // later part of the game), with today's reward signed and the starter offer bought, so no
+  // opening pop-up stands in front of the map; returns its uid.
+  std::string CreateServerPlayer() {
+    const nlohmann::json session =
+        nlohmann::json::parse(ReadText(work / "data" / "identity-session.json"));
+    const std::string uid = session.at("account").at("uid");
+    const nlohmann::json minted =
+        nlohmann::json::parse(server.Admin()
+                                  .Send("POST", "/admin/identity/token",
+                                        nlohmann::json{{"uid", uid}, {"expiresInSec", 600}}.dump(),
+                                        {"Content-Type: application/json"})
+                                  .body);
+    const std::string token = minted.at("idToken");
+    auto created = server.Client().Send("POST", "/api/v1/player", "", {"id-token: " + token});
+    EXPECT_EQ(created.status, 200) << created.body;
+    auto daily = server.Client().Send("POST", "/api/v1/daily/sign", "", {"id-token: " + token});
+    EXPECT_EQ(daily.status, 200) << daily.body;
+    storage::KeyValueStore device =
+        storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
+    EXPECT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
+    return uid;
+  }
+
+  nlohmann::json GameAdmin(const std::string& action, const nlohmann::json& body) {
+    auto reply = server.Admin().Send("POST", "/admin/game/" + action, body.dump(),
+                                     {"Content-Type: application/json"});
+    EXPECT_EQ(reply.status, 200) << action << ": " << reply.body;
+    return nlohmann::json::parse(reply.body, nullptr, false);
+  }
+
+  // How many requests to `path` the game port answered with `status` (the journal is kept).
+  int Answered(const std::string& path, int status) {
+    auto reply = server.Admin().Get("/admin/requests");
+    const nlohmann::json journal = nlohmann::json::parse(reply.body);
+    int count = 0;
+    for (const auto& entry : journal["requests"])
+      count += entry["path"] == path && entry["status"] == status ? 1 : 0;
+    return count;
+  }
+
   DevServerProcess server;
   fs::path work;
 
  private:
   int m_runs = 0;
 };
+
+// A balance as the bars show it: thousands separated by commas.
+std::string Grouped(int64_t amount) {
+  std::string digits = std::to_string(amount);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
 
 // Into the play scene, and on until everything it logged has reached the collector.
 constexpr const char* kPlayToGame =
@@ -533,6 +582,108 @@ TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecon
 
   EXPECT_EQ(admin("player", {{"uid", victim.uid}})["coinCount"], victimBefore - stolen);
   EXPECT_EQ(admin("player", {{"uid", attacker}})["coinCount"], attackerBefore + earned);
+}
+
+// A player builds the first city through taps: from the map into the city, every house to
+// level 4, each step's coins and stars on the bar equal to what the server, which checks
+// every price and level itself, charged and gave; the server completes the city, the
+// congratulation says so and the map moves on to city 2. A new start shows city 1 as it was
+// left, complete.
+TEST_F(PlayDevServerTest, APlayerBuildsTheFirstCityAndTheMapMovesOnToTheNext) {
+  constexpr int64_t kStartCoins = 2000000;
+  constexpr int64_t kPrices[5][4] = {{20000, 40000, 60000, 80000},
+                                     {30000, 60000, 90000, 120000},
+                                     {40000, 80000, 120000, 160000},
+                                     {15000, 30000, 45000, 60000},
+                                     {60000, 120000, 180000, 240000}};
+  SetRemoteConfig({{"login_menu_type", "B"}});
+  ASSERT_EQ(Start("wait-scene Game\nwait-delivered\n").status, 0);
+  const std::string uid = CreateServerPlayer();
+  const nlohmann::json player = GameAdmin(
+      "set-player",
+      {{"uid", uid}, {"coins", kStartCoins}, {"cityLevel", 1}, {"lands", nlohmann::json::array()}});
+  const int32_t startStars = player.value("starCount", 0);
+  TakeEvents();
+  TakeRequests();
+
+  const std::string city = "0_MyCity";
+  std::string script =
+      "wait-scene Game\n"
+      "wait-object " +
+      city +
+      "/GoMapButton\n"  // the current city opens over the map
+      "tap " +
+      city +
+      "/GoMapButton\n"
+      "tap Content/0_CityButton\n"
+      "wait-object " +
+      city +
+      "/Lands\n"
+      "frames 30\n"
+      "check-labels\n";
+  int64_t coins = kStartCoins;
+  int32_t stars = startStars;
+  for (int land = 0; land < 5; ++land) {
+    const std::string path = city + "/Lands/Land" + std::to_string(land);
+    for (int level = 0; level < 4; ++level) {
+      coins -= kPrices[land][level];
+      ++stars;
+      script += "tap " + path +
+                "/Ground\n"
+                "tap " +
+                path +
+                "/Functions/LevelUp\n"
+                "wait-text TopUIPanel/Coins/Amount " +
+                Grouped(coins) +
+                "\n"
+                "wait-text Stars/Amount " +
+                std::to_string(stars) + "\n";
+    }
+  }
+  script +=
+      "wait-object AlertPopup/Box/ConfirmButton\n"  // the congratulation
+      "frames 30\n"
+      "check-labels\n"
+      "screenshot " +
+      (work / "congratulation.png").string() +
+      "\n"
+      "tap AlertPopup/Box/ConfirmButton\n"
+      "wait-gone " +
+      city +
+      "/Lands\n"
+      "wait-object Content/1_CityButton/Current\n"
+      "wait-object Content/2_CityButton/Lock\n"
+      "frames 60\n"
+      "wait-delivered\n";
+  Run built = Start(script);
+  ASSERT_EQ(built.status, 0) << built.log;
+  EXPECT_EQ(Answered("/api/v1/build", 200), 20);
+  const nlohmann::json after = GameAdmin("player", {{"uid", uid}});
+  EXPECT_EQ(after.value("coinCount", int64_t{-1}), coins);
+  EXPECT_EQ(after.value("starCount", -1), stars);
+  EXPECT_EQ(after["city"].value("cityLevel", -1), 2);
+  ExpectRecord("first_city_built", Record(built));
+  KeepScreenshot(built, "map_after_first_city_en");
+  built.screenshot = work / "congratulation.png";
+  KeepScreenshot(built, "first_city_congratulation_en");
+
+  // City 2 opens at the start now; city 1, from its button, stands complete (in Japanese,
+  // so its labels are checked in both languages).
+  std::string again =
+      "wait-scene Game\n"
+      "wait-object 1_MyCity/GoMapButton\n"
+      "tap 1_MyCity/GoMapButton\n"
+      "tap Content/0_CityButton\n";
+  for (int land = 0; land < 5; ++land)
+    again += "wait-object " + city + "/Lands/Land" + std::to_string(land) + "/House\n";
+  again +=
+      "frames 30\n"
+      "check-labels\n"
+      "wait-delivered\n";
+  Run restarted = Start(again, "ja_JP.UTF-8");
+  ASSERT_EQ(restarted.status, 0) << restarted.log;
+  ExpectRecord("first_city_after_restart", Record(restarted));
+  KeepScreenshot(restarted, "first_city_complete_jp");
 }
 
 // A run that waits for what never comes stops at the time limit, saying what it waited for.
