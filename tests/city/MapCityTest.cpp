@@ -13,7 +13,6 @@
 #include "platform/assets/RemoteSource.h"
 #include "platform/assets/Sha256.h"
 #include "platform/engine/LogCapture.h"
-#include "platform/ui/ComponentRegistry.h"
 #include "src/city/CityButton.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
@@ -109,12 +108,6 @@ class MapCityTest : public owncity::OwnCityFixture {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    // Until the game declares its city views' kind, the test brings the least of it.
-    game::PageTemplates::Library();
-    ui::ComponentRegistry& registry = ui::ComponentRegistry::Shared();
-    if (!registry.Has("MyCityController"))
-      registry.Declare<game::MyCityController>("MyCityController")
-          .Reference("GoMapButton", &game::MyCityController::GoMapButton);
   }
   ~MapCityTest() override {
     assets::AssetCatalogue::SetCurrent(nullptr);
