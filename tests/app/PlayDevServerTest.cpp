@@ -586,9 +586,9 @@ TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecon
 
 // A player builds the first city through taps: from the map into the city, every house to
 // level 4, each step's coins and stars on the bar equal to what the server, which checks
-// every price and level itself, charged and gave; the server completes the city, the
-// congratulation says so and the map moves on to city 2. A new start shows city 1 as it was
-// left, complete.
+// every price and level itself, charged and gave; the server completes the city, the rating
+// prompt and then the congratulation say so, and the map moves on to city 2. A new start shows city
+// 1 as it was left, complete.
 TEST_F(PlayDevServerTest, APlayerBuildsTheFirstCityAndTheMapMovesOnToTheNext) {
   constexpr int64_t kStartCoins = 2000000;
   constexpr int64_t kPrices[5][4] = {{20000, 40000, 60000, 80000},
@@ -641,6 +641,7 @@ TEST_F(PlayDevServerTest, APlayerBuildsTheFirstCityAndTheMapMovesOnToTheNext) {
     }
   }
   script +=
+      "tap RateGivingPopup/Box/OkButton\n"          // the first city's rating prompt: later
       "wait-object AlertPopup/Box/ConfirmButton\n"  // the congratulation
       "frames 30\n"
       "check-labels\n"
