@@ -145,7 +145,7 @@ class PlayDevServerTest : public ::testing::Test {
 
   // The distinct requests the game port answered since the last call, sorted (requests in
   // parallel answer in any order; analytics batches and downloads split by timing), numbers in
-  // paths read "<n>".
+  // paths read "<n>". The push poll comes by the clock, so only long runs meet it: left out.
   std::vector<std::string> TakeRequests() {
     auto reply = server.Admin().Get("/admin/requests");
     EXPECT_EQ(reply.status, 200);
@@ -153,6 +153,8 @@ class PlayDevServerTest : public ::testing::Test {
     std::set<std::string> distinct;
     const nlohmann::json answer = nlohmann::json::parse(reply.body);
     for (const auto& entry : answer["requests"]) {
+      if (entry["path"] == "/push/v1/poll")
+        continue;
       const std::string path = std::regex_replace(entry["path"].get<std::string>(),
                                                   std::regex("/[0-9]+(?=/|$)"), "/<n>");
       distinct.insert(entry["method"].get<std::string>() + " " + path + " " +
