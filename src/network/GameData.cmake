@@ -14,5 +14,5 @@ target_sources(qm_network PRIVATE
 target_sources(qm_network PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AttackTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BattleHistory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FriendData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FriendLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouletteLeaderboard.cpp)

@@ -10,7 +10,7 @@
 #include "src/network/AttackTarget.h"
 #include "src/network/BattleHistory.h"
 #include "src/network/DailyLoginData.h"
-#include "src/network/FriendData.h"
+#include "src/network/FriendLists.h"
 #include "src/network/GameDataContext.h"
 #include "src/network/GameDataHost.h"
 #include "src/network/ItemData.h"
@@ -169,13 +169,13 @@ class GameDataModule {
   bool CheckPendingListHasExist(const std::string& uid) const {
     return m_friends.CheckPendingListHasExist(uid);
   }
-  const FriendData::RankingList& FriendRankingDatas() const {
+  const FriendLists::RankingList& FriendRankingDatas() const {
     return m_friends.FriendRankingDatas();
   }
-  const FriendData::RankingList& AllRankingDatas() const { return m_friends.AllRankingDatas(); }
-  const FriendData::InvitationList& InvitationDatas() const { return m_friends.InvitationDatas(); }
-  const FriendData::InvitationList& PendingDatas() const { return m_friends.PendingDatas(); }
-  const FriendData::InvitationList& RecommendFriendDatas() const {
+  const FriendLists::RankingList& AllRankingDatas() const { return m_friends.AllRankingDatas(); }
+  const FriendLists::InvitationList& InvitationDatas() const { return m_friends.InvitationDatas(); }
+  const FriendLists::InvitationList& PendingDatas() const { return m_friends.PendingDatas(); }
+  const FriendLists::InvitationList& RecommendFriendDatas() const {
     return m_friends.RecommendFriendDatas();
   }
   const std::vector<std::vector<int32_t>>& FriendLandDatas() const {
@@ -242,7 +242,7 @@ class GameDataModule {
   RouletteLeaderboard m_leaderboard;
   ScratchLotteryCache m_scratchLottery;
   BattleHistory m_battleHistory;
-  FriendData m_friends;
+  FriendLists m_friends;
   MailCache m_mails;
   DailyLoginData m_dailyLogin;
   AchievementCache m_achievements;

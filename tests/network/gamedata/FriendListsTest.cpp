@@ -26,7 +26,7 @@ std::string Recommended(const std::vector<std::string>& players) {
   return R"({"friends":[)" + list + "]}";
 }
 
-class FriendDataTest : public GameDataFixture {
+class FriendListsTest : public GameDataFixture {
  protected:
   static std::string Picture(int64_t fb) {
     std::string url = GameUtility::FB_PORTRAIT_URL();
@@ -42,7 +42,7 @@ class FriendDataTest : public GameDataFixture {
       EventType::OnReceiveAllRanking};
 };
 
-TEST_F(FriendDataTest, FiveReadsGoAsOneBatchInOrder) {
+TEST_F(FriendListsTest, FiveReadsGoAsOneBatchInOrder) {
   model->RequestFriendInfos();
   EXPECT_EQ(model->RequestingCount(), 5);
   ASSERT_EQ(SentCount(), 1u);
@@ -80,7 +80,7 @@ TEST_F(FriendDataTest, FiveReadsGoAsOneBatchInOrder) {
   EXPECT_EQ(model->RecommendFriendDatas()[0]->CoinCount, 9);
 }
 
-TEST_F(FriendDataTest, InvitationRowsAreReusedAndCutToTheAnswer) {
+TEST_F(FriendListsTest, InvitationRowsAreReusedAndCutToTheAnswer) {
   Batch(
       {{200, Ranking({})},
        {200, "[" + Player("a", "pop") + "," + Player("b", "pop") + "," + Player("c", "pop") + "]"},
@@ -109,7 +109,7 @@ TEST_F(FriendDataTest, InvitationRowsAreReusedAndCutToTheAnswer) {
   EXPECT_EQ(model->FriendRankingDatas().size(), 1u) << "an empty ranking keeps the old rows";
 }
 
-TEST_F(FriendDataTest, EveryReadAnnouncesAfterFailuresAndTheCountReachesZero) {
+TEST_F(FriendListsTest, EveryReadAnnouncesAfterFailuresAndTheCountReachesZero) {
   Batch({{200, Ranking({Player("k", "pop")})},
          {200, "[]"},
          {200, "[]"},

@@ -22,12 +22,12 @@ class GameDataContext;
 // The five lists of the friends tab: the friend ranking (also the friend list), the
 // all-player ranking, invitations received and sent, and recommended players. Rows are live
 // objects the lists keep for the run; answers update them in place.
-class FriendData {
+class FriendLists {
  public:
   using InvitationList = std::vector<std::shared_ptr<InvitationData>>;
   using RankingList = std::vector<std::shared_ptr<LeadboardData>>;
 
-  explicit FriendData(GameDataContext& context) : m_context(context) {}
+  explicit FriendLists(GameDataContext& context) : m_context(context) {}
 
   // Counted down by the friends page, one per list event.
   int32_t RequestingCount = 0;

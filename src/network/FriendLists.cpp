@@ -1,4 +1,4 @@
-#include "src/network/FriendData.h"
+#include "src/network/FriendLists.h"
 
 #include <algorithm>
 
@@ -28,16 +28,16 @@ bool HasUid(const List& list, const std::string& uid) {
 
 }  // namespace
 
-std::string FriendData::InvitationPicture(const PlayerSchema& player) {
+std::string FriendLists::InvitationPicture(const PlayerSchema& player) {
   return StartsWith(player.iconName, "pop") ? player.iconName : SocialPicture(player.facebookId);
 }
 
-std::string FriendData::RankingPicture(const PlayerSchema& player) {
+std::string FriendLists::RankingPicture(const PlayerSchema& player) {
   return StartsWith(player.iconName, GameUtility::MEDIA_ICON) ? SocialPicture(player.facebookId)
                                                               : player.iconName;
 }
 
-void FriendData::RequestFriendInfos() {
+void FriendLists::RequestFriendInfos() {
   // Queued and sent in one step: nothing may come between the reads and the batch call.
   RequestingCount = 0;
   QueueFriendRanking();
@@ -53,7 +53,7 @@ void FriendData::RequestFriendInfos() {
   m_context.Network().BatchRequest();
 }
 
-void FriendData::QueueFriendRanking() {
+void FriendLists::QueueFriendRanking() {
   m_context.Network().RequestFriendRankings(
       m_context.Answer<RankingSchema>([this](auto ranking, NetworkErrorMessage message) {
         OnRanking(std::move(ranking), message, m_friendRankingDatas, false,
@@ -62,7 +62,7 @@ void FriendData::QueueFriendRanking() {
       true);
 }
 
-void FriendData::QueueAllRanking() {
+void FriendLists::QueueAllRanking() {
   m_context.Network().RequestAllRankings(
       m_context.Answer<RankingSchema>([this](auto ranking, NetworkErrorMessage message) {
         OnRanking(std::move(ranking), message, m_allRankingDatas, true,
@@ -71,7 +71,7 @@ void FriendData::QueueAllRanking() {
       true);
 }
 
-void FriendData::RequestInvitationList(bool isBatch) {
+void FriendLists::RequestInvitationList(bool isBatch) {
   m_context.Network().RequestInvitationList(
       m_context.Answer<std::vector<PlayerSchema>>(
           [this](auto players, NetworkErrorMessage message) {
@@ -81,7 +81,7 @@ void FriendData::RequestInvitationList(bool isBatch) {
       isBatch);
 }
 
-void FriendData::QueueMyInvitations() {
+void FriendLists::QueueMyInvitations() {
   m_context.Network().RequestMyInvitationList(
       m_context.Answer<std::vector<PlayerSchema>>(
           [this](auto players, NetworkErrorMessage message) {
@@ -91,7 +91,7 @@ void FriendData::QueueMyInvitations() {
       true);
 }
 
-void FriendData::QueueRecommendations() {
+void FriendLists::QueueRecommendations() {
   m_context.Network().RequestRecommendFriend(
       m_context.Answer<RecommendFriendSchema>(
           [this](auto recommended, NetworkErrorMessage message) {
@@ -100,9 +100,9 @@ void FriendData::QueueRecommendations() {
       true);
 }
 
-void FriendData::OnInvitations(std::optional<std::vector<PlayerSchema>> players,
-                               NetworkErrorMessage message, InvitationList& list,
-                               Enums::InvitationStatus status, EventType event) {
+void FriendLists::OnInvitations(std::optional<std::vector<PlayerSchema>> players,
+                                NetworkErrorMessage message, InvitationList& list,
+                                Enums::InvitationStatus status, EventType event) {
   // A null body is treated as a failure: the list stays, the event still comes.
   if (message == NetworkErrorMessage::Success && players) {
     const size_t n = players->size();
@@ -124,8 +124,8 @@ void FriendData::OnInvitations(std::optional<std::vector<PlayerSchema>> players,
   m_context.Raise(event, EventArgs::Empty());
 }
 
-void FriendData::OnRanking(std::optional<RankingSchema> ranking, NetworkErrorMessage message,
-                           RankingList& list, bool isAllRanking, EventType event) {
+void FriendLists::OnRanking(std::optional<RankingSchema> ranking, NetworkErrorMessage message,
+                            RankingList& list, bool isAllRanking, EventType event) {
   if (message == NetworkErrorMessage::Success && ranking && !ranking->leaderboards.empty()) {
     list.clear();
     for (const RankingInfoSchema& entry : ranking->leaderboards) {
@@ -144,8 +144,8 @@ void FriendData::OnRanking(std::optional<RankingSchema> ranking, NetworkErrorMes
   m_context.Raise(event, EventArgs::Empty());
 }
 
-void FriendData::OnRecommend(std::optional<RecommendFriendSchema> recommended,
-                             NetworkErrorMessage message) {
+void FriendLists::OnRecommend(std::optional<RecommendFriendSchema> recommended,
+                              NetworkErrorMessage message) {
   if (message == NetworkErrorMessage::Success && recommended) {
     m_recommendFriendDatas.clear();
     for (const FriendInfoShcema& entry : recommended->friends) {
@@ -163,15 +163,15 @@ void FriendData::OnRecommend(std::optional<RecommendFriendSchema> recommended,
   m_context.Raise(EventType::OnReceiveRecommend, EventArgs::Empty());
 }
 
-bool FriendData::CheckFriendListHasExist(const std::string& uid) const {
+bool FriendLists::CheckFriendListHasExist(const std::string& uid) const {
   return HasUid(m_friendRankingDatas, uid);
 }
 
-bool FriendData::CheckInvitationListHasExist(const std::string& uid) const {
+bool FriendLists::CheckInvitationListHasExist(const std::string& uid) const {
   return HasUid(m_currentInvitations, uid);
 }
 
-bool FriendData::CheckPendingListHasExist(const std::string& uid) const {
+bool FriendLists::CheckPendingListHasExist(const std::string& uid) const {
   return HasUid(m_pendingDatas, uid);
 }
 
