@@ -9,7 +9,9 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "src/city/City_table.h"
+#include "src/city/FriendCityController.h"
 #include "src/city/FriendCityManager.h"
+#include "src/city/FriendData.h"
 #include "src/framework/AudioModule.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/EventModule.h"
@@ -17,6 +19,7 @@
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/SpriteLoader.h"
+#include "src/framework/UIController.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
@@ -25,6 +28,7 @@
 #include "src/network/PlayerDataController.h"
 #include "src/network/ShieldManager.h"
 #include "src/slot/SpinButton.h"
+#include "src/slot/TabPageController.h"
 #include "src/startup/FirebaseManager.h"
 #include "src/tutorial/TutorialManager.h"
 
@@ -40,6 +44,7 @@ constexpr int32_t kItemCount = 6;
 constexpr int32_t kRemainEnergyCap = 50;
 constexpr int32_t kEnergyPerWin = 10;
 constexpr double kRestMs = 300.0;
+constexpr float kTransitionSeconds = 0.5f;
 
 bool InTutorial() {
   return TutorialManager::IsInTutorial();
@@ -402,7 +407,7 @@ engine::Task<void> SlotController::SetupItemsResult() {
       }
     }
     co_await SetupAttackResult();
-    co_await GoToFriendCity();
+    co_await PlayTargetPage(false);
   } else if (reels->_raidItemCount == 3) {
     Extension::SetKey(_infoText.Get(), "^text_trespass");
     _isReceivePlayerData = tutorial;
@@ -417,7 +422,7 @@ engine::Task<void> SlotController::SetupItemsResult() {
       }
     }
     co_await SetupRaidResult();
-    co_await GoToFriendCity();
+    co_await PlayTargetPage(true);
   }
 }
 
@@ -540,32 +545,95 @@ engine::Task<void> SlotController::SetupDefenseResult() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Attack and raid requests, and the wait for them before the spin ends
+// Attack and raid: the target from the server, the hand-off, the wait for the page
+
+namespace {
+
+int32_t HighestCityLevel() {
+  return GameUtility::FetchSystemParam(Enums::SystemParam::HighestCityLevel);
+}
+
+// One dig's coins: the stolen amount times the stake, saturated (logged) where the product
+// leaves 64 bits, so a wild record never shows a negative raid.
+int64_t DigReward(int64_t stolen, int32_t multiplySpin) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(stolen, static_cast<int64_t>(multiplySpin), &product)) {
+    engine::Log::Error("SlotController: a raid dig of " + std::to_string(stolen) + " x " +
+                       std::to_string(multiplySpin) + " coins does not fit; shown as the largest");
+    return (stolen < 0) != (multiplySpin < 0) ? std::numeric_limits<int64_t>::min()
+                                              : std::numeric_limits<int64_t>::max();
+  }
+  return product;
+}
+
+}  // namespace
+
+void SlotController::SendSlotResultEvent(SlotCondition condition, bool isPlayer) {
+  FirebaseManager::LogEventWithID("spin_result", SlotConditionName(static_cast<int32_t>(condition)),
+                                  isPlayer ? "True" : "False");
+}
 
 void SlotController::OnRequestAttackListCallback(std::optional<GetAttackListSchema> schema,
                                                  NetworkErrorMessage message) {
-  if (message != NetworkErrorMessage::Success || !schema) {
+  if (message != NetworkErrorMessage::Success || !schema || schema->randomPlayer.empty()) {
     OnPlayerDataFailed();
     return;
   }
   engine::Log::Info("Recevie Attack List Data");
+  FriendCityManager* manager = FriendCityManager::Instance();
+  const PlayerSchema& target = schema->randomPlayer.front();
+  const bool isPlayer = target._id != "default";
+  if (manager != nullptr) {
+    std::vector<LandData>& lands = manager->NowFriendLandData;
+    const int32_t cityIndex = FriendCityManager::CityOfRecord(target, lands);
+    manager->NowFriendData =
+        FriendData(target._id, target.name, cityIndex, FriendData::PortraitText(target),
+                   target.shieldCount, target.starCount);
+    manager->RevengeListDatas.clear();
+    const int32_t highest = HighestCityLevel();
+    for (const PlayerSchema& player : schema->revengePlayers) {
+      // A revenge row names a city to open: a level outside the cities names none.
+      if (!player.city || player.city->cityLevel < 1 || player.city->cityLevel > highest)
+        continue;
+      manager->RevengeListDatas.push_back(std::make_shared<FriendData>(
+          player._id, player.name, player.city->cityLevel - 1, FriendData::PortraitText(player),
+          player.shieldCount, player.starCount));
+    }
+    manager->SetupRevengeList();
+  }
+  SendSlotResultEvent(SlotCondition::Attack, isPlayer);
   _isReceivePlayerData = true;
 }
 
 void SlotController::OnRequestRaidCallback(std::optional<RaidSchema> schema,
                                            NetworkErrorMessage message) {
-  if (message != NetworkErrorMessage::Success || !schema) {
+  if (message != NetworkErrorMessage::Success || !schema || !schema->victimPlayer ||
+      !schema->battle) {
     OnPlayerDataFailed();
     return;
   }
   engine::Log::Info("Recevie Raid Schema");
+  if (FriendCityManager* manager = FriendCityManager::Instance()) {
+    const PlayerSchema& victim = *schema->victimPlayer;
+    const int32_t cityIndex = FriendCityManager::CityOfRecord(victim, manager->NowFriendLandData);
+    manager->NowFriendData =
+        FriendData(victim._id, victim.name, cityIndex, FriendData::PortraitText(victim),
+                   victim.shieldCount, victim.starCount);
+    const BattleSchema& battle = *schema->battle;
+    const StolenCoinCountSchema stolen = battle.stolenCoinCount.value_or(StolenCoinCountSchema{});
+    manager->RaidFirstReward = DigReward(stolen.first, battle.multiplySpin);
+    manager->RaidSecondReward = DigReward(stolen.second, battle.multiplySpin);
+    manager->RaidThirdReward = DigReward(stolen.third, battle.multiplySpin);
+  }
   // The raid moved coins: its record of the player replaces the spin's.
   if (schema->attackerPlayer)
     _playerSchema = std::move(schema->attackerPlayer);
+  SendSlotResultEvent(SlotCondition::Raid, true);
   _isReceivePlayerData = true;
 }
 
 void SlotController::OnPlayerDataFailed() {
+  _targetRequestFailed = true;
   if (game::SpinButton* button = SpinButton.Get())
     button->CancelAutoSpin();
   AlertPopup::Open("^text_warning!", "^text_check_internet", AlertPopup::kDefaultButtonKey,
@@ -577,14 +645,128 @@ void SlotController::OnPlayerDataFailed() {
                    }));
 }
 
+void SlotController::DisableSwipeOnClosedPopups(const EventArgs&) {
+  if (UIController* controller = UIController::Instance())
+    controller->EnableSwipeGesture(false);
+}
+
 engine::Task<void> SlotController::GoToFriendCity() {
   if (FriendCityManager* manager = FriendCityManager::Instance())
     manager->IsInteractFinish = false;
-  // The target arrives, or its failure is answered, before the spin may end.
-  const auto received = [this] { return _isReceivePlayerData; };
-  co_await engine::WaitUntil(received);
-  if (FriendCityManager* manager = FriendCityManager::Instance())
-    manager->IsInteractFinish = true;
+  // The black transition has come back; shared, since the fade's callback may outlive us.
+  auto isFinish = std::make_shared<bool>(false);
+  UIController* controller = UIController::Instance();
+  if (controller == nullptr) {
+    // No screen to fade: the hand-off runs at once.
+    HandOffBehindBlack(isFinish).Forget(this);
+  } else {
+    engine::Ref<SlotController> self(this);
+    controller->SwitchTransitionPanel(
+        true,
+        [self, isFinish] {
+          if (self)
+            self->HandOffBehindBlack(isFinish).Forget(self.Get());
+        },
+        kTransitionSeconds);
+  }
+  // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+  const auto finished = [isFinish] { return *isFinish; };
+  co_await engine::WaitUntil(finished);
+}
+
+engine::Task<void> SlotController::HandOffBehindBlack(std::shared_ptr<bool> isFinish) {
+  const bool tutorial = InTutorial();
+  // A failure alert already up stands in for the overlay: opened now, the overlay would
+  // cover the only button that can end the wait.
+  const bool overlay = tutorial || !_targetRequestFailed;
+  if (UIController* controller = UIController::Instance(); controller && overlay)
+    controller->SetupLoadingPanel("^text_loading", true, false);
+  EventModule* events = GameCore::Event();
+  const auto swipeOff =
+      EventModule::EventHandle::Bind<&SlotController::DisableSwipeOnClosedPopups>(this);
+  if (!tutorial) {
+    if (events)
+      events->Subscribe(EventType::ClosedAllPopups, swipeOff, true);
+    const auto received = [this] { return _isReceivePlayerData; };
+    co_await engine::WaitUntil(received);
+    if (_isReceivePlayerDataFail && events) {
+      // No page opens: the handler would turn the swipe off after the spin's end has
+      // turned it back on, and leave the slot tab without its swipe.
+      events->Unsubscribe(EventType::ClosedAllPopups, swipeOff);
+    }
+    if (UIController* controller = UIController::Instance(); controller && overlay)
+      controller->CloseLoadingPanelAsync();
+  } else {
+    co_await engine::Delay(500);
+    if (FriendCityManager* manager = FriendCityManager::Instance()) {
+      const bool raid = _slotReels && _slotReels->_raidItemCount == 3;
+      const int32_t index = _tutorialType == 1 ? (raid ? 2 : 0) : _tutorialType == 2 ? 1 : -1;
+      if (index >= 0)
+        manager->NowFriendData = FriendData("", "", index, "", 0, 0);
+    }
+    if (UIController* controller = UIController::Instance()) {
+      // Polled, not awaited: the task is the controller's, which may go first.
+      engine::Task<void> closing = controller->CloseLoadingPanelAsyncTask();
+      const auto closed = [&closing] {
+        return UIController::Instance() == nullptr || !closing.IsValid() || closing.IsDone();
+      };
+      co_await engine::WaitUntil(closed);
+    }
+  }
+  _friendCityController = nullptr;
+  if (!_isReceivePlayerDataFail) {
+    if (FriendCityManager* manager = FriendCityManager::Instance()) {
+      // Polled, not awaited: the check is the manager's task, which may go first.
+      engine::Task<void> check = manager->CheckFriendCityExist();
+      const auto ready = [&check] { return !check.IsValid() || check.IsDone(); };
+      co_await engine::WaitUntil(ready);
+      if (FriendCityManager* still = FriendCityManager::Instance())
+        _friendCityController = still->GetFriendCityController();
+    }
+    if (UIController* controller = UIController::Instance()) {
+      if (TabPageController* tabs = controller->TabPage())
+        tabs->SwitchToTabPage(1);
+    }
+  }
+  if (UIController* controller = UIController::Instance())
+    controller->SwitchTransitionPanel(false, nullptr, tutorial ? 0.0f : kTransitionSeconds);
+  *isFinish = true;
+}
+
+std::optional<Enums::InteractFriendCityType> SlotController::PageToOpen(bool raid) const {
+  using Type = Enums::InteractFriendCityType;
+  if (_tutorialType == 1)
+    return raid ? Type::TutorialRaid : Type::TutorialAttack;
+  if (!raid && _tutorialType == 2)
+    return Type::TutorialAttack2;
+  if (_isReceivePlayerDataFail)
+    return std::nullopt;
+  return raid ? Type::Raid : Type::Attack;
+}
+
+engine::Task<void> SlotController::PlayTargetPage(bool raid) {
+  co_await GoToFriendCity();
+  const std::optional<Enums::InteractFriendCityType> type = PageToOpen(raid);
+  FriendCityController* view = _friendCityController.Get();
+  if (!type) {
+    // The failure's button may have been pressed before the hand-off began, which set the
+    // flag false again; nothing runs on the target page now.
+    if (FriendCityManager* manager = FriendCityManager::Instance())
+      manager->IsInteractFinish = true;
+    co_return;
+  }
+  if (view == nullptr) {
+    // No view to open (logged where it was looked for): nothing to wait for.
+    if (FriendCityManager* manager = FriendCityManager::Instance())
+      manager->IsInteractFinish = true;
+    co_return;
+  }
+  view->InteractFriendCityPage(*type);
+  const auto left = [] {
+    const FriendCityManager* manager = FriendCityManager::Instance();
+    return manager == nullptr || manager->IsInteractFinish;
+  };
+  co_await engine::WaitUntil(left);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -612,6 +794,7 @@ engine::Task<void> SlotController::ResetValue(RowData* rowData) {
   _tutorialType = 0;
   _isReceivePlayerData = false;
   _isReceivePlayerDataFail = false;
+  _targetRequestFailed = false;
 
   const bool tutorial = InTutorial();
   if (!tutorial) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "src/framework/Enums.h"
 #include "src/framework/EventArgs.h"
 #include "src/framework/StyledText.h"
 #include "src/network/NetworkErrorMessage.h"
@@ -33,6 +35,7 @@ class ComponentRegistry;
 
 namespace game {
 
+class FriendCityController;
 class SpinButton;
 
 // The three-reel slot machine of the slot page. A spin costs energy, asks the server for
@@ -129,7 +132,15 @@ class SlotController : public engine::Component {
   engine::Task<void> PlayItemShow(std::shared_ptr<const render::Sprite> sprite, int32_t waitMs,
                                   ShrinkStep shrink);
   engine::Task<void> PayCoins();
+  // The fade to black, the target's city made ready on the friends tab, the fade back.
   engine::Task<void> GoToFriendCity();
+  engine::Task<void> HandOffBehindBlack(std::shared_ptr<bool> isFinish);
+  // The target page for this attack or raid, none after a failed request.
+  std::optional<Enums::InteractFriendCityType> PageToOpen(bool raid) const;
+  // The hand-off, then the page, waited on until the player has left it.
+  engine::Task<void> PlayTargetPage(bool raid);
+  void SendSlotResultEvent(SlotCondition condition, bool isPlayer);
+  void DisableSwipeOnClosedPopups(const EventArgs& args);
   engine::Task<void> ResetValue(RowData* rowData);
   void OnRowStopped(RowData& rowData);
   engine::Task<void> RequestRouletteGames();
@@ -152,7 +163,10 @@ class SlotController : public engine::Component {
   bool _isReceiveSlotResultFail = false;
   bool _isReceivePlayerData = false;
   bool _isReceivePlayerDataFail = false;
+  // The attack list or raid failed and its alert waits for the player.
+  bool _targetRequestFailed = false;
   std::optional<PlayerSchema> _playerSchema;
+  engine::Ref<FriendCityController> _friendCityController;
   bool _requestingRouletteGames = false;
   // Each prize-wheel pass holds its own number; a newer pass ends the older one.
   uint64_t _roulettePass = 0;

@@ -13,6 +13,8 @@
 #include "src/city/CityDragHandler.h"
 #include "src/city/DragHandler.h"
 #include "src/city/Land.h"
+#include "src/city/FriendCityController.h"
+#include "src/city/FriendCityManager.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MyCityController.h"
 #include "src/city/MyCityManager.h"
@@ -122,6 +124,8 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   MyCityManager::DeclareTemplateKind(registry);
   BuildList::DeclareTemplateKind(registry);
   BuildListPopup::DeclareTemplateKind(registry);
+  FriendCityController::DeclareTemplateKind(registry);
+  FriendCityManager::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   SlotReels::DeclareTemplateKind(registry);
