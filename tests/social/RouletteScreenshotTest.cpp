@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/render/sdl/SdlRenderer.h"
+#include "src/framework/I18N.h"
+#include "tests/social/RouletteFixture.h"
+
+namespace roulette {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LanguageCase {
+  engine::SystemLanguage language;
+  game::LanguageCode code;
+  const char* name;
+};
+
+// The leaderboard and the wheel drawn by the software renderer with the game's fonts and
+// sprites, in each language; every shown label, drawn at the size its box resolves to, stays
+// inside its box.
+class RouletteScreenshotTest : public RouletteFixture,
+                               public ::testing::WithParamInterface<LanguageCase> {
+ protected:
+  RouletteScreenshotTest() {
+    runtime.GetDevice().language = GetParam().language;
+    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
+    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
+    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
+    std::stringstream text;
+    text << file.rdbuf();
+    i18n.init(text.str());
+    runtime.StepFrames(1);
+    std::string error;
+    renderer = render::SdlRenderer::Create({}, error);
+    EXPECT_TRUE(renderer) << error;
+    if (renderer) {
+      uiSystem.SetRenderer(renderer.get());
+      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+    }
+    game::I18N::instance()->setLanguage(GetParam().code);
+    game::PlayerDataController::SetSavedProfile("pop_portrait_05");
+  }
+  ~RouletteScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
+
+  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
+    if (!object.ActiveInHierarchy())
+      return;
+    if (auto* label = object.GetComponent<ui::TextLabel>(); label && !label->GetText().empty()) {
+      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x + 0.5f) << path << " \"" << label->GetText() << "\" at " << size;
+      EXPECT_LE(drawn.y, box.y + 0.5f) << path << " \"" << label->GetText() << "\" at " << size;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+      engine::GameObject& child = object.GetChild(i);
+      ExpectEveryLabelFits(child, path + "/" + child.GetName());
+    }
+  }
+  void Save(const std::string& name) {
+    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + "_" + GetParam().name + ".png");
+    fs::create_directories(out.parent_path());
+    std::string error;
+    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
+  }
+
+  std::unique_ptr<render::SdlRenderer> renderer;
+};
+
+TEST_P(RouletteScreenshotTest, TheLeaderboardTheRulesAndTheWheelFitTheirLabels) {
+  ASSERT_TRUE(renderer);
+  StartMainScreen();
+  LoadEvent(3 * 86400 + 5025, 4 * 86400, 7 * 86400);
+  entrance->SetActivity(game::GameCore::GameData()->GetCertainActivityFromIndex(0));
+  LoadWheels(Json::array({Wheel(1, "")}));
+  ServeBoard({{"Sakura Tanaka", 48210},
+              {"Oliver Brightwater", 31990},
+              {"Mina", 20450},
+              {"Jonas Eriksson-Lind", 9870},
+              {"Me", 7200},
+              {"Priya", 3300},
+              {"Kenji", 1200}},
+             5, 7200);
+  OpenBoard();
+  Run(1500);  // sprites and portraits arrive, the countdown is written
+  ExpectEveryLabelFits(Board()->GetGameObject(), "RouletteLeaderboardUI");
+  Save("roulette_leaderboard");
+
+  ASSERT_TRUE(input.Tap(Board()->m_infoBtn->GetGameObject())) << input.LastError();
+  Run(1500);
+  auto* info = PageOf<game::RouletteInfoUI>(game::UIPageType::RouletteInfoUI);
+  ASSERT_NE(info, nullptr);
+  ExpectEveryLabelFits(info->GetGameObject(), "RouletteInfoUI");
+  Save("roulette_rules");
+  game::GameCore::UI()->CloseTopUI();
+  Run(600);
+
+  OpenWheel();
+  Run(1500);
+  ExpectEveryLabelFits(WheelPage()->GetGameObject(), "RouletteUI");
+  Save("roulette_wheel");
+
+  server.OnJson(kSpin1, SpinReply(6, 70000, 71000));
+  ASSERT_TRUE(input.Tap(WheelPage()->_freeSpinBtn->GetGameObject())) << input.LastError();
+  ASSERT_TRUE(RunUntil([&] { return WheelPage()->_resultPopup->ActiveSelf(); }, 8000));
+  Run(300);
+  ExpectEveryLabelFits(WheelPage()->GetGameObject(), "RouletteUI");
+  Save("roulette_result");
+}
+
+// The claim window: the claim button under the own row.
+TEST_P(RouletteScreenshotTest, TheClaimWindowsLeaderboardFitsItsLabels) {
+  ASSERT_TRUE(renderer);
+  StartMainScreen();
+  LoadEvent(-3600, -60, 2 * 86400);
+  entrance->SetActivity(game::GameCore::GameData()->GetCertainActivityFromIndex(0));
+  ServeBoard({{"Sakura Tanaka", 48210}, {"Me", 31990}, {"Mina", 20450}}, 2, 31990);
+  OpenBoard();
+  Run(1500);
+  ExpectEveryLabelFits(Board()->GetGameObject(), "RouletteLeaderboardUI");
+  Save("roulette_leaderboard_claim");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, RouletteScreenshotTest,
+    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
+                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace roulette
