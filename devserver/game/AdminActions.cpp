@@ -114,26 +114,35 @@ Json AdminActions::MakeEvent(GameContext& ctx, const std::string& kind, const Js
           {"setup", setup}};
 }
 
-// Other players' standing in an event, so a leaderboard can be shown over several players.
+// Players' standing in an event (points, and slot spins counted towards free wheels), so a
+// leaderboard can hold several players and a free wheel can be on offer without playing.
 Json AdminActions::SetEventPoints(GameContext& ctx, const Json& body) {
   const int64_t eventId = body.value("eventId", int64_t{0});
   EventStore events(ctx.Db());
   if (!events.Find(eventId))
     throw ApiError(404, "no such activity");
   const Json& points = body.contains("points") ? body["points"] : Json::object();
-  if (!points.is_object())
-    throw ApiError(400, "points must map uids to points");
-  Json out = Json::object();
-  for (const auto& [uid, value] : points.items()) {
-    if (!value.is_number_integer() || value.get<int64_t>() < 0)
-      throw ApiError(400, "points must be whole numbers of at least 0");
-    ctx.Other(uid);  // 404 for a uid the game does not know
+  const Json& spins = body.contains("spins") ? body["spins"] : Json::object();
+  for (const Json* map : {&points, &spins}) {
+    if (!map->is_object())
+      throw ApiError(400, "points and spins must map uids to counts");
+    for (const auto& [uid, value] : map->items()) {
+      if (!value.is_number_integer() || value.get<int64_t>() < 0)
+        throw ApiError(400, "counts must be whole numbers of at least 0");
+      ctx.Other(uid);  // 404 for a uid the game does not know
+    }
   }
   for (const auto& [uid, value] : points.items()) {
     EventPlayerState state = events.State(eventId, uid);
     state.points = value.get<int64_t>();
     events.Save(state);
   }
+  for (const auto& [uid, value] : spins.items()) {
+    EventPlayerState state = events.State(eventId, uid);
+    state.spinCount = value.get<int64_t>();
+    events.Save(state);
+  }
+  Json out = Json::object();
   for (const auto& [uid, value] : points.items())
     out[uid] = events.RankOf(eventId, uid);
   return Json{{"ranks", out}};

@@ -152,10 +152,19 @@ TEST_F(GameEventsTest, EventPointsAreRefusedForUnknownEventsPlayersAndBadValues)
       {{{"eventId", 12}, {"points", {{"alice", -1}}}}, 400},
       {{{"eventId", 12}, {"points", {{"alice", 1.5}}}}, 400},
       {{{"eventId", 12}, {"points", Json::array()}}, 400},
+      {{{"eventId", 12}, {"spins", {{"alice", -2}}}}, 400},
   };
   for (const Case& c : cases)
     EXPECT_EQ(api->Admin("event-points", c.body.dump(), now).status, c.status) << c.body.dump();
   EXPECT_EQ(Ok("GET", "/activities/12/user_points")["point"], 0) << "nothing written";
+}
+
+TEST_F(GameEventsTest, SpinsSetForAPlayerEarnTheirFreeWheels) {
+  Admin("event-points", {{"eventId", 12}, {"spins", {{"alice", 10}}}});
+  EXPECT_EQ(Ok("GET", "/activities/current")[0]["spinCount"], 10);
+  Ok("POST", "/activities/12/wheel_games/1/Spin");
+  Ok("POST", "/activities/12/wheel_games/1/Spin");
+  EXPECT_EQ(Call("POST", "/activities/12/wheel_games/1/Spin").status, 400) << "two per 10 spins";
 }
 
 TEST_F(GameEventsTest, AScratchCardResultStaysPendingUntilTakenOnce) {
