@@ -4,14 +4,12 @@
 
 #include "platform/ui/TextLabel.h"
 #include "src/framework/Extension.h"
-#include "src/framework/GameCore.h"
-#include "src/framework/GameTime.h"
+#include "src/social/events/EventCountdown.h"
 
 namespace game {
 
 int64_t EventTimes::NowSec() {
-  const GameTime* time = GameCore::Time();
-  return time != nullptr ? time->NowSec() : 0;
+  return EventCountdown::NowSec();
 }
 
 EventTimes::Phase EventTimes::PhaseOf(int64_t endSec, int64_t rewardStartSec, int64_t nowSec) {

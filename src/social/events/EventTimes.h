@@ -8,14 +8,15 @@ class TextLabel;
 
 namespace game {
 
-// The clock rules every page of a timed event shares: times in whole Unix seconds against
-// the server-corrected clock, the phase found by testing the claim start first, and the
-// countdown that rewrites its label only when the whole seconds change.
+// The prize-wheel pages' clock rules: times in whole Unix seconds against the
+// server-corrected clock, the phase found by testing the claim start first, and a countdown
+// kept in the page's own fields whose label is first written at the first whole-second change
+// (EventCountdown writes it at its start).
 class EventTimes {
  public:
   enum class Phase { Running, Preparing, Claim };
 
-  // Server-corrected Unix seconds; 0 before the game core stands.
+  // Server-corrected Unix seconds.
   static int64_t NowSec();
   // Unix ms to whole seconds, truncating.
   static int64_t ToSec(int64_t unixMs) { return unixMs / 1000; }

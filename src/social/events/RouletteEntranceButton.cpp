@@ -11,11 +11,11 @@
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/LeaderboardDataArgs.h"
-#include "src/framework/SpriteLoader.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/network/GameDataModule.h"
 #include "src/slot/TabPageController.h"
+#include "src/social/events/EventImages.h"
 #include "src/social/events/EventTimes.h"
 #include "src/startup/FirebaseManager.h"
 
@@ -30,23 +30,12 @@ void RouletteEntranceButton::DeclareTemplateKind(ui::ComponentRegistry& registry
       .Reference("m_timer", &RouletteEntranceButton::m_timer);
 }
 
-void RouletteEntranceButton::ShowSprite(ui::Image* image, const std::string& address) {
-  SpriteLoader* sprites = GameCore::SpriteLoader();
-  if (image == nullptr || sprites == nullptr || address.empty())
-    return;
-  engine::Ref<ui::Image> target(image);
-  sprites->TryGetSprite(address,
-                        SpriteCallBack(*this, [target](std::shared_ptr<const render::Sprite> s) {
-                          GameUtility::SetImage(target.Get(), std::move(s));
-                        }));
-}
-
 void RouletteEntranceButton::SetActivity(std::shared_ptr<ActivitySchema> activity) {
   ActivityEntranceButton::SetActivity(std::move(activity));
   if (!m_currentActivity)
     return;
-  ShowSprite(m_entranceImage.Get(), m_currentActivity->entryIcon);
-  ShowSprite(m_endArea.Get(), m_currentActivity->entryRewardIcon);
+  EventImages::Load(m_entranceImage.Get(), m_currentActivity->entryIcon);
+  EventImages::Load(m_endArea.Get(), m_currentActivity->entryRewardIcon);
   CheckHints(true, ActivityGameType::wheel);
   const int64_t now = EventTimes::NowSec();
   switch (EventTimes::PhaseOf(EventTimes::ToSec(m_currentActivity->endAt),

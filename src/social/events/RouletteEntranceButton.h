@@ -48,7 +48,6 @@ class RouletteEntranceButton : public ActivityEntranceButton {
   void OnReceivedRouletteGame(const EventArgs& args);
   void SubscribeWheelList();
   void UnsubscribeWheelList();
-  void ShowSprite(ui::Image* image, const std::string& address);
 
   bool m_requesting = false;
   EventStage m_eventStage = EventStage::InPeriod;

@@ -17,7 +17,7 @@
 #include "src/framework/ui/PageDeclaration.h"
 #include "src/network/GameDataModule.h"
 #include "src/slot/RewardItem.h"
-#include "src/social/events/EventSprite.h"
+#include "src/social/events/EventImages.h"
 #include "src/social/events/EventTimes.h"
 #include "src/social/events/RouletteLeaderboardData.h"
 
@@ -96,8 +96,8 @@ void RouletteInfoUI::OnOpen(const std::any& data) {
   m_endTime = info.RouletteEndTime;
   m_currentRemainTime = m_endTime - EventTimes::NowSec();
   m_hasEnd = m_currentRemainTime <= 0;
-  EventSprite::Show(*this, m_bgImage.Get(), info.PopupBGImageString);
-  EventSprite::Show(*this, m_titleImage.Get(), GameUtility::DecodeImageKey(info.TitleImageKey));
+  EventImages::Load(m_bgImage.Get(), info.PopupBGImageString);
+  EventImages::Load(m_titleImage.Get(), GameUtility::DecodeImageKey(info.TitleImageKey));
   SetInfoPage(info);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
-#include "src/social/events/EventSprite.h"
+#include "src/social/events/EventImages.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ void RouletteItem::SetupIntervalImage(int id) {
     engine::Log::Error("RouletteItem: no divider for wheel design " + std::to_string(id + 1));
     return;
   }
-  EventSprite::Show(*this, _intervalImage.Get(), _intervalSprites[static_cast<size_t>(id)]);
+  EventImages::Load(_intervalImage.Get(), _intervalSprites[static_cast<size_t>(id)]);
 }
 
 }  // namespace game

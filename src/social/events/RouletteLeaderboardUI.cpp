@@ -17,7 +17,7 @@
 #include "src/framework/ui/PageDeclaration.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/network/GameDataModule.h"
-#include "src/social/events/EventSprite.h"
+#include "src/social/events/EventImages.h"
 #include "src/social/events/EventTimes.h"
 #include "src/social/events/RouletteLeaderboard_LoopItem.h"
 #include "src/social/events/RouletteLeaderboard_LoopScrollView.h"
@@ -113,8 +113,8 @@ void RouletteLeaderboardUI::RefreshData(bool resetPos) {
   const RouletteLeaderboardData* data = m_leaderboardData.get();
   if (data == nullptr)
     return;
-  EventSprite::Show(*this, m_activityBackgroundImage.Get(), data->BGImageString);
-  EventSprite::Show(*this, m_titleImage.Get(), GameUtility::DecodeImageKey(data->TitleImageKey));
+  EventImages::Load(m_activityBackgroundImage.Get(), data->BGImageString);
+  EventImages::Load(m_titleImage.Get(), GameUtility::DecodeImageKey(data->TitleImageKey));
   ShowTopThree();
   if (RouletteLeaderboard_LoopScrollView* list = m_loopScrollView.Get()) {
     list->Init();

@@ -8,7 +8,7 @@
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/ui/PageDeclaration.h"
-#include "src/social/events/EventSprite.h"
+#include "src/social/events/EventImages.h"
 #include "src/social/events/RoulettePopupData.h"
 
 namespace game {
@@ -38,8 +38,8 @@ void RoulettePopupUI::OnOpen(const std::any& data) {
     CloseUI();
     return;
   }
-  EventSprite::Show(*this, m_bgImage.Get(), popup->BackgroundImageString);
-  EventSprite::Show(*this, m_titleImage.Get(), GameUtility::DecodeImageKey(popup->TitleKey));
+  EventImages::Load(m_bgImage.Get(), popup->BackgroundImageString);
+  EventImages::Load(m_titleImage.Get(), GameUtility::DecodeImageKey(popup->TitleKey));
   OnClickedClose = popup->OnClickConfirm;
 }
 

@@ -29,7 +29,7 @@
 #include "src/network/NetworkModule.h"
 #include "src/slot/RewardItem.h"
 #include "src/slot/shop/IAPProduct.h"
-#include "src/social/events/EventSprite.h"
+#include "src/social/events/EventImages.h"
 #include "src/social/events/EventTimes.h"
 #include "src/social/events/RouletteItem.h"
 #include "src/social/events/RoulettePopupData.h"
@@ -165,7 +165,7 @@ void RouletteUI::OnOpen(const std::any& data) {
     _backgroundImageKey = _rouletteData->BackgroundImageString;
     _titleImageKey = _rouletteData->TitleKey;
   }
-  EventSprite::Show(*this, _bgImage.Get(), _backgroundImageKey);
+  EventImages::Load(_bgImage.Get(), _backgroundImageKey);
   _currentRemainTime = _rouletteData->RouletteEndTime - EventTimes::NowSec();
   m_spinning = false;
   m_popupClosing = false;
@@ -258,7 +258,7 @@ void RouletteUI::SetupRouletteItem() {
     RouletteItem* sector = _rouletteItems[i].Get();
     if (sector == nullptr)
       continue;
-    EventSprite::Show(*this, sector->ItemImage.Get(), _rouletteData->RouletteItemIcon[i]);
+    EventImages::Load(sector->ItemImage.Get(), _rouletteData->RouletteItemIcon[i]);
     sector->SetupIntervalImage(_rouletteData->RouletteID - 1);
     ui::RectOf(sector->GetGameObject()).SetLocalRotation(-(_pieceAngle * static_cast<float>(i)));
     if (ui::RectTransform* info = sector->ItemInfoTrans.Get()) {
@@ -277,7 +277,7 @@ void RouletteUI::SetupRouletteItem() {
 void RouletteUI::ShowDesignSprite(ui::Image* image, const std::vector<std::string>& sprites) {
   const int32_t design = _rouletteData->RouletteID - 1;
   if (design >= 0 && static_cast<size_t>(design) < sprites.size())
-    EventSprite::Show(*this, image, sprites[static_cast<size_t>(design)]);
+    EventImages::Load(image, sprites[static_cast<size_t>(design)]);
 }
 
 void RouletteUI::SetupRouletteStyle() {
