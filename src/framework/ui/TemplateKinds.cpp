@@ -12,9 +12,9 @@
 #include "src/city/CityButton.h"
 #include "src/city/CityDragHandler.h"
 #include "src/city/DragHandler.h"
-#include "src/city/Land.h"
 #include "src/city/FriendCityController.h"
 #include "src/city/FriendCityManager.h"
+#include "src/city/Land.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MyCityController.h"
 #include "src/city/MyCityManager.h"
@@ -119,13 +119,13 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   CityDragHandler::DeclareTemplateKind(registry);
   MapInteractHandler::DeclareTemplateKind(registry);
   CityButton::DeclareTemplateKind(registry);
+  FriendCityController::DeclareTemplateKind(registry);
+  FriendCityManager::DeclareTemplateKind(registry);
   Land::DeclareTemplateKind(registry);
   MyCityController::DeclareTemplateKind(registry);
   MyCityManager::DeclareTemplateKind(registry);
   BuildList::DeclareTemplateKind(registry);
   BuildListPopup::DeclareTemplateKind(registry);
-  FriendCityController::DeclareTemplateKind(registry);
-  FriendCityManager::DeclareTemplateKind(registry);
   TopUIPanel::DeclareTemplateKind(registry);
   SideBars::DeclareTemplateKind(registry);
   SlotReels::DeclareTemplateKind(registry);
