@@ -310,10 +310,18 @@ void FriendCityController::SetupTarget(InteractType type, FriendCityManager& man
 // The portrait into the name group and, with `both`, the result panel. A newer target's
 // picture wins over one still on its way.
 void FriendCityController::ShowPortrait(const std::string& portrait, bool builtin, bool both) {
-  SpriteLoader* sprites = GameCore::SpriteLoader();
-  if (sprites == nullptr || portrait.empty())
-    return;
   const uint64_t generation = ++m_portraitGeneration;
+  SpriteLoader* sprites = GameCore::SpriteLoader();
+  if (sprites == nullptr || (builtin && portrait.empty())) {
+    // The previous target's picture must not stay under this name.
+    if (FriendCityManager* manager = FriendCityManager::Instance()) {
+      if (ui::Image* image = manager->FriendImage.Get())
+        image->SetSprite(nullptr);
+      if (ui::Image* image = manager->InteractInfoUserImage.Get(); image && both)
+        image->SetSprite(nullptr);
+    }
+    return;
+  }
   SpriteCallBack arrived{this, [this, generation, both](std::shared_ptr<const render::Sprite> s) {
                            if (generation != m_portraitGeneration)
                              return;

@@ -76,9 +76,10 @@ class TargetCityFixture : public owncity::FakeGameServer,
   }
 
   // A real target with the lands its city shows.
-  void SetTarget(std::vector<game::LandData> lands, std::string name = "Bob") {
+  void SetTarget(std::vector<game::LandData> lands, std::string name = "Bob",
+                 std::string portrait = "pop_portrait_04") {
     manager->NowFriendData =
-        game::FriendData("uid-b", std::move(name), 0, "pop_portrait_04", 1, 12);
+        game::FriendData("uid-b", std::move(name), 0, std::move(portrait), 1, 12);
     manager->NowFriendLandData = std::move(lands);
   }
   void Open(Type type) {

@@ -350,9 +350,12 @@ TEST_F(TargetCityTest, ANewTargetPickedDuringAShowStopsItBeforeItTouchesTheNewCi
   AttackLand3(200, AttackReply("Attack", 10, 1));
   runtime.Step(1000);
   // A list's pick hands over another player and opens the page again on the same view.
-  SetTarget({LandData(3, true, 2, 4)}, "Amy");
+  // Her portrait is no picture the game may fetch: never the previous target's.
+  SetTarget({LandData(3, true, 2, 4)}, "Amy", "http://pictures.example/amy.png");
   Open(Type::Attack);
   runtime.Step(5000);
+  EXPECT_NE(SpriteName(manager->FriendImage), "pop_portrait_04");
+  EXPECT_EQ(manager->FriendName->GetText(), "Amy");
   EXPECT_EQ(SpriteName(LandOf(3).HouseImage), "house_1_2") << "the old show's damage";
   EXPECT_EQ(Smoke(LandOf(3)), "");
   EXPECT_FALSE(Shown(LandOf(3).AttackedCoin));
