@@ -2,7 +2,7 @@
 """Writes the content that differs between the cities: each city's house pictures, its own
 catalogue view "{i}_MyCity" and its target view "{i}_FriendCity" (another player's city), which
 nest the shared layouts (templates/UI/Parts/MyCity.json and FriendCity.json) and give them the
-city's name and pictures. Edit the layouts there, not in the twenty views.
+city's pictures (and the own city its name). Edit the layouts there, not in the twenty views.
 
 House pictures are addressed as "city_building" names them: "house_{CityId}_{BuildingId}" for
 the intact house and "house_{CityId}_{BuildingId}_damaged" for the damaged one. Until real art
@@ -68,7 +68,6 @@ def main():
         target = {
             "template": "UI/Parts/FriendCity",
             "components": {"FriendCityController": {"_houseSprites": house_addresses(city)}},
-            "overrides": {"Title/Label": {"Text": {"key": f"^city_{city}"}}},
         }
         write_json(catalogue / f"{city - 1}_FriendCity.json", target)
     print(f"{CITIES} cities")

@@ -8,6 +8,7 @@
 #include "platform/engine/Owner.h"
 #include "platform/engine/WaitAwaiter.h"
 #include "platform/ui/ComponentRegistry.h"
+#include "src/city/CitySprites.h"
 #include "src/city/FriendCityController.h"
 #include "src/framework/AudioModule.h"
 #include "src/framework/Extension.h"
@@ -66,6 +67,18 @@ std::string FriendCityManager::CityAddress(int32_t cityIndex) {
   return std::to_string(cityIndex) + CITY_SUFFIX;
 }
 
+namespace {
+
+// The template's whole-number fields; the rewards are longs in code.
+template <int64_t FriendCityManager::*Member>
+void DeclareReward(ui::ComponentDeclaration<FriendCityManager>& declaration, const char* name) {
+  declaration.Property<int>(
+      name, [](const FriendCityManager& m) { return static_cast<int>(m.*Member); },
+      [](FriendCityManager& m, const int& v) { m.*Member = v; });
+}
+
+}  // namespace
+
 void FriendCityManager::DeclareTemplateKind(ui::ComponentRegistry& registry) {
   auto declaration = registry.Declare<FriendCityManager>("FriendCityManager");
   declaration.Reference("UserDataGroup", &FriendCityManager::UserDataGroup)
@@ -102,6 +115,28 @@ void FriendCityManager::DeclareTemplateKind(ui::ComponentRegistry& registry) {
           m.RaidImage[i] = marker;
         });
   }
+  declaration.Property<std::vector<std::string>>(
+      "BuildingImage", [](const FriendCityManager& m) { return m.BuildingImageAddresses(); },
+      [](FriendCityManager& m, const std::vector<std::string>& v) {
+        m.SetBuildingImageAddresses(v);
+      },
+      ui::TemplateProperty::Asset::SpriteAddress);
+  DeclareReward<&FriendCityManager::AttackTutorialSuccessReward>(declaration,
+                                                                 "AttackTutorialSuccessReward");
+  DeclareReward<&FriendCityManager::AttackTutorialFailReward>(declaration,
+                                                              "AttackTutorialFailReward");
+  DeclareReward<&FriendCityManager::RaidTutorialReward>(declaration, "RaidTutorialReward");
+}
+
+void FriendCityManager::SetBuildingImageAddresses(std::vector<std::string> addresses) {
+  m_buildingImageAddresses = std::move(addresses);
+  BuildingImage.assign(m_buildingImageAddresses.size(), nullptr);
+  const uint64_t generation = ++m_spriteGeneration;
+  CitySprites::Load(*this, m_buildingImageAddresses,
+                    [this, generation](size_t i, std::shared_ptr<const render::Sprite> sprite) {
+                      if (generation == m_spriteGeneration && i < BuildingImage.size())
+                        BuildingImage[i] = std::move(sprite);
+                    });
 }
 
 void FriendCityManager::Awake() {

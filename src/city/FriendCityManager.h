@@ -125,6 +125,13 @@ class FriendCityManager : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // The scaffold pictures by catalogue address; each fills its entry of BuildingImage when
+  // it has loaded.
+  const std::vector<std::string>& BuildingImageAddresses() const {
+    return m_buildingImageAddresses;
+  }
+  void SetBuildingImageAddresses(std::vector<std::string> addresses);
+
  private:
   void ImportLocalCity();
   void InstantiateCity(int32_t cityIndex);
@@ -138,6 +145,8 @@ class FriendCityManager : public engine::Component {
 
   static engine::FirstInstance<FriendCityManager> s_instance;
 
+  std::vector<std::string> m_buildingImageAddresses;
+  uint64_t m_spriteGeneration = 0;
   bool m_isFriendLandRequestDone = false;
   bool m_isFriendLandRequestOk = false;
   bool _isFriendCityLoaded = false;
