@@ -238,6 +238,8 @@ void FriendCityController::InteractFriendCityPage(InteractType type) {
   SetupLand();
   if (UIController* controller = UIController::Instance())
     controller->SwitchMainUINav(false);
+  // A view hidden for another one comes back with its page, which may be the view itself.
+  GetGameObject().SetActive(true);
   Show(_friendCityPage, true);
   Show(manager->UserDataGroup, true);
 }
