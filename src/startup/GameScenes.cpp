@@ -30,6 +30,7 @@
 #include "src/slot/RewardTweenUI.h"
 #include "src/slot/SettingsTabPage.h"
 #include "src/slot/ShopTabPage.h"
+#include "src/slot/SideBars.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/shop/IAPManager.h"
@@ -181,6 +182,8 @@ void GameScenes::BuildGame(engine::Scene& scene) {
     if (auto* map = static_cast<MapTabPage*>(tabs->_tabPages[TabPageController::kMapTab].Get())) {
       if (engine::GameObject* offer = Node(root, "Tabs/MapPage/PackageGroup"))
         map->_packageGroup = offer->GetComponent<PackageGroup>();
+      if (engine::GameObject* bars = Node(root, "Tabs/MapPage/SideBars"))
+        map->_activityGroup = bars->GetComponent<SideBars>();
       if (engine::GameObject* mapObject = Node(root, "Tabs/MapPage/Map")) {
         map->_mapObj = mapObject;
         if (engine::GameObject* content = mapObject->FindChild("Range/Content"))

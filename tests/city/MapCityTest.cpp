@@ -18,6 +18,8 @@
 #include "src/city/MapTabPage.h"
 #include "src/framework/EventModule.h"
 #include "src/framework/ui/PageTemplates.h"
+#include "src/slot/SideBars.h"
+#include "src/tutorial/TutorialManager.h"
 #include "tests/city/OwnCityFixture.h"
 
 namespace {
@@ -200,6 +202,9 @@ class MapCityTest : public owncity::OwnCityFixture {
     mapPage->m_goBackNowCity = map.FindChild("GoBackNowCity")->GetComponent<ui::Button>();
     mapPage->_cityTransform = &ui::CreateUiObject(page, "Cities");
     ui::RectOf(*mapPage->_cityTransform).Stretch();
+    engine::GameObject& bars = ui::CreateUiObject(page, "SideBars");
+    bars.SetActive(false);
+    mapPage->_activityGroup = &bars.AddComponent<game::SideBars>();
     runtime.StepFrames(2);
     mapPage->Init();
     return *mapPage;
@@ -317,6 +322,37 @@ TEST_F(MapCityTest, LeavingAndEnteringTheFirstCityIsReported) {
   EXPECT_EQ(Events("click_button"), (std::vector<std::string>{"Back_To_World_Map", "Go_In_City1",
                                                               "Back_To_World_Map", "Go_In_City1"}));
   EXPECT_EQ(Events("city_begin").size(), 3u);  // every entry while untouched
+}
+
+// The side bars come with an open city and go with it, whether the map or another tab takes
+// its place.
+TEST_F(MapCityTest, TheSideBarsShowOnlyOverAnOpenCity) {
+  UseCatalogue({});
+  game::MapTabPage& map = StartMap(1);
+  const engine::GameObject& bars = map._activityGroup->GetGameObject();
+  runtime.Step(600);
+  EXPECT_FALSE(bars.ActiveSelf()) << "hidden while the city loads behind the overlay";
+  runtime.Step(2000);
+  ASSERT_TRUE(CityShows(0));
+  EXPECT_TRUE(bars.ActiveSelf());
+
+  ASSERT_TRUE(input.Tap(goMap->GetGameObject()));
+  ASSERT_TRUE(MapShows());
+  EXPECT_FALSE(bars.ActiveSelf());
+  map.Resume();  // the map tab shown again over the map
+  EXPECT_FALSE(bars.ActiveSelf());
+  ASSERT_TRUE(input.Tap(map.m_goBackNowCity->GetGameObject()));
+  EXPECT_TRUE(bars.ActiveSelf());
+
+  map.Pause();
+  EXPECT_FALSE(bars.ActiveSelf());
+  map.Resume();
+  EXPECT_TRUE(bars.ActiveSelf());
+
+  ASSERT_NE(game::TutorialManager::Instance(), nullptr);
+  game::TutorialManager::Instance()->InTutorial = true;
+  map.Resume();
+  EXPECT_FALSE(bars.ActiveSelf()) << "the tutorial keeps them away";
 }
 
 struct BeginCase {

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/sdl/SdlRenderer.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/TextLabel.h"
+#include "src/city/MapTabPage.h"
+#include "src/city/MyCityController.h"
+#include "src/framework/I18N.h"
+#include "src/slot/SideBars.h"
+#include "src/slot/TabPageController.h"
+#include "src/slot/shop/PackageGroup.h"
+#include "src/startup/GameScenes.h"
+#include "tests/startup/ServicesFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LanguageCase {
+  engine::SystemLanguage language;
+  game::LanguageCode code;
+  const char* name;
+};
+
+struct Box {
+  std::string name;
+  float left, bottom, right, top;
+};
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// The play scene's map page as the game builds it, with the first city's shipped view open
+// over it or the map shown, drawn by the software renderer with the real fonts.
+class MapPageLayoutTest : public startuptest::ServicesFixture,
+                          public ::testing::WithParamInterface<LanguageCase> {
+ protected:
+  MapPageLayoutTest() {
+    game::PlayerDataController::UseStore(&store);
+    runtime.GetDevice().language = GetParam().language;
+    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
+    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
+    std::stringstream text;
+    text << file.rdbuf();
+    i18n.init(text.str());
+    StartedFirebaseManager();
+  }
+  ~MapPageLayoutTest() override {
+    uiSystem.SetRenderer(nullptr);
+    game::PlayerDataController::UseStore(nullptr);
+  }
+
+  void SetUp() override {
+    std::string error;
+    renderer = render::SdlRenderer::Create({}, error);
+    ASSERT_TRUE(renderer) << error;
+    uiSystem.SetRenderer(renderer.get());
+    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
+    game::I18N::instance()->setLanguage(GetParam().code);
+
+    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
+    game::GameScenes::BuildGame(scene);
+    runtime.StepFrames(2);
+    game::UIController* controller = game::UIController::Instance();
+    ASSERT_NE(controller, nullptr);
+    topBar = &controller->TopUIPanel()->GetGameObject();
+    tabBar = &controller->_tabButtonGroup->GetGameObject();
+    map = static_cast<game::MapTabPage*>(
+        controller->TabPage()->_tabPages[game::TabPageController::kMapTab].Get());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->_activityGroup.Get(), nullptr) << "the map page's side bars are wired";
+    ASSERT_NE(map->_cityTransform.Get(), nullptr);
+
+    // The first city as it ships, with every control it can show.
+    engine::GameObject& view = engine::Instantiate(game::PageTemplates::Get("Catalogue/0_MyCity"),
+                                                   *map->_cityTransform.Get());
+    city = view.GetComponent<game::MyCityController>();
+    ASSERT_NE(city, nullptr);
+    for (const char* shown : {"GoMapButton", "BuildListButton", "BuildHint"})
+      view.FindChild(shown)->SetActive(true);
+    // One entrance of each kind in the side bars, as with a wheel and a scratch lottery on.
+    game::SideBars& bars = *map->_activityGroup.Get();
+    engine::Instantiate(bars._rouletteEntranceTemplate, *bars._container.Get());
+    engine::Instantiate(bars._scratchLotteryEntranceTemplate, *bars._container.Get());
+  }
+
+  // The two states of the page: a city open over it, or the map.
+  void ShowCity(bool open) {
+    city->GetGameObject().SetActive(open);
+    map->_mapObj->SetActive(!open);
+    map->_packageGroup->GetGameObject().SetActive(open);
+    map->_activityGroup->GetGameObject().SetActive(open);
+    // The entrances show in both states whenever they have something to open.
+    for (const char* name : {"DailyLoginEntrance", "MailEntrance"})
+      map->GetGameObject().FindChild(name)->SetActive(true);
+    runtime.Step(600);  // the top bar's move and the layouts settle
+  }
+
+  static Box BoxOf(engine::GameObject& object, const std::string& name) {
+    const auto corners = ui::RectOf(object).GetWorldCorners();
+    Box box{name, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const auto& c : corners) {
+      box.left = std::min(box.left, c.x);
+      box.right = std::max(box.right, c.x);
+      box.bottom = std::min(box.bottom, c.y);
+      box.top = std::max(box.top, c.y);
+    }
+    return box;
+  }
+
+  // The page's own controls that show, each entrance of the side bars on its own.
+  std::vector<Box> PageControls() {
+    std::vector<Box> boxes;
+    engine::GameObject& page = map->GetGameObject();
+    for (const char* name : {"PackageGroup", "DailyLoginEntrance", "MailEntrance"}) {
+      engine::GameObject* control = page.FindChild(name);
+      if (control != nullptr && control->ActiveInHierarchy())
+        boxes.push_back(BoxOf(*control, name));
+    }
+    engine::GameObject& bars = map->_activityGroup->GetGameObject();
+    for (size_t i = 0; bars.ActiveInHierarchy() && i < bars.ChildCount(); ++i)
+      boxes.push_back(BoxOf(bars.GetChild(i), "SideBars/" + bars.GetChild(i).GetName()));
+    return boxes;
+  }
+
+  // Everything the page's controls must leave free: both bars, the map's button or the open
+  // city's title, lands and buttons.
+  std::vector<Box> Others() {
+    std::vector<Box> boxes{BoxOf(*topBar, "TopUIPanel"), BoxOf(*tabBar, "TabBar")};
+    auto add = [&boxes](engine::GameObject* object, const std::string& name) {
+      if (object != nullptr && object->ActiveInHierarchy())
+        boxes.push_back(BoxOf(*object, name));
+    };
+    add(map->_mapObj->FindChild("GoBackNowCity"), "GoBackNowCity");
+    engine::GameObject& view = city->GetGameObject();
+    for (const char* name : {"Title", "GoMapButton", "BuildListButton", "BuildHint"})
+      add(view.FindChild(name), name);
+    for (const auto& land : city->_landArr)
+      add(&land->GetGameObject(), land->GetGameObject().GetName());
+    return boxes;
+  }
+
+  void ExpectNothingOverlaps() {
+    const std::vector<Box> controls = PageControls();
+    std::vector<Box> all = Others();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      for (const Box& other : all)
+        EXPECT_FALSE(Overlap(controls[i], other)) << controls[i].name << " over " << other.name;
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(Overlap(controls[i], controls[j]))
+            << controls[i].name << " over " << controls[j].name;
+    }
+  }
+
+  // Every shown label, drawn at the size its box resolves to, stays inside its box.
+  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
+    if (!object.ActiveInHierarchy())
+      return;
+    if (auto* label = object.GetComponent<ui::TextLabel>()) {
+      const ui::Vector2 box = ui::RectOf(object).GetSize();
+      const float size = label->ResolvedFontSize(box);
+      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
+      EXPECT_LE(drawn.x, box.x) << path << " \"" << label->GetText() << "\" at " << size;
+      EXPECT_LE(drawn.y, box.y) << path << " \"" << label->GetText() << "\" at " << size;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+      engine::GameObject& child = object.GetChild(i);
+      ExpectEveryLabelFits(child, path + "/" + child.GetName());
+    }
+  }
+
+  void Save(const std::string& name) {
+    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + "_" + GetParam().name + ".png");
+    fs::create_directories(out.parent_path());
+    std::string error;
+    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
+  }
+
+  storage::KeyValueStore store = storage::KeyValueStore::InMemory();
+  std::unique_ptr<render::SdlRenderer> renderer;
+  game::MapTabPage* map = nullptr;
+  game::MyCityController* city = nullptr;
+  engine::GameObject* topBar = nullptr;
+  engine::GameObject* tabBar = nullptr;
+};
+
+TEST_P(MapPageLayoutTest, NoControlOfThePageCoversAnotherWithTheCityOpenOrTheMapShown) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "city open" : "map shown");
+    ShowCity(open);
+    const std::vector<Box> controls = PageControls();
+    // Over a city the offer and both entrances of the side bars show; over the map neither.
+    EXPECT_EQ(controls.size(), open ? 5u : 2u);
+    ExpectNothingOverlaps();
+    ExpectEveryLabelFits(map->GetGameObject(), "MapPage");
+    Save(open ? "map_page_city_open" : "map_page_map_shown");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MapPageLayoutTest,
+    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
+                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
