@@ -8,16 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetCatalogue.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
+#include "src/city/CityButton.h"
+#include "src/city/City_building.h"
+#include "src/city/City_table.h"
 #include "src/city/MapTabPage.h"
 #include "src/city/MyCityController.h"
+#include "src/framework/DataTableModule.h"
+#include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
 #include "src/slot/SideBars.h"
 #include "src/slot/TabPageController.h"
 #include "src/slot/shop/PackageGroup.h"
 #include "src/startup/GameScenes.h"
+#include "src/tutorial/TutorialType.h"
 #include "tests/startup/ServicesFixture.h"
 
 namespace {
@@ -39,9 +47,23 @@ bool Overlap(const Box& a, const Box& b) {
   return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-// The play scene's map page as the game builds it, with the first city's shipped view open
-// over it or the map shown, drawn by the software renderer with the real fonts.
-class MapPageLayoutTest : public startuptest::ServicesFixture,
+// The shipped content's catalogue as the current one, made before GameCore so that its
+// resource module, and with it the sprite loader and the tables, loads from it.
+struct ShippedContent {
+  ShippedContent() {
+    assets::AssetCatalogue::Options options;
+    options.contentRoot = QM_CONTENT_DIR;
+    catalogue = std::make_shared<assets::AssetCatalogue>(options);
+    assets::AssetCatalogue::SetCurrent(catalogue);
+  }
+  ~ShippedContent() { assets::AssetCatalogue::SetCurrent(nullptr); }
+  std::shared_ptr<assets::AssetCatalogue> catalogue;
+};
+
+// The play scene as the game builds it, its map page set up by itself for a player in the
+// first city, drawn by the software renderer with the real fonts.
+class MapPageLayoutTest : public ShippedContent,
+                          public startuptest::ServicesFixture,
                           public ::testing::WithParamInterface<LanguageCase> {
  protected:
   MapPageLayoutTest() {
@@ -67,9 +89,26 @@ class MapPageLayoutTest : public startuptest::ServicesFixture,
     uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
     game::I18N::instance()->setLanguage(GetParam().code);
 
+    auto ready = catalogue->InitializeAsync();
+    ASSERT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
+    game::DataTableModule* tables = game::GameCore::DataTable();
+    ASSERT_NE(tables, nullptr);
+    tables->LoadDataTable<game::City_table>("city_table");
+    tables->LoadDataTable<game::City_building>("city_building");
+    ASSERT_TRUE(runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }));
+    // Multi-city play over five cities, the first one half built.
+    game::GameUtility::SetSystemParams({{1, 1}, {2, 1}, {3, 1}, {4, 5}});
+    game::PlayerDataController::SetTutorialProgress(
+        static_cast<int32_t>(game::TutorialType::Completed));
+    game::PlayerDataController::SetNowLevel(1);
+    game::PlayerDataController::SetCoinCount(987654321);
+    auto lands = std::make_shared<game::PlayerDataController::LandList>();
+    for (int i = 0; i < 5; ++i)
+      lands->emplace_back(i, false, i + 1, i % 4);
+    game::PlayerDataController::SetLandDatas(lands);
+
     engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
     game::GameScenes::BuildGame(scene);
-    runtime.StepFrames(2);
     game::UIController* controller = game::UIController::Instance();
     ASSERT_NE(controller, nullptr);
     topBar = &controller->TopUIPanel()->GetGameObject();
@@ -78,31 +117,36 @@ class MapPageLayoutTest : public startuptest::ServicesFixture,
         controller->TabPage()->_tabPages[game::TabPageController::kMapTab].Get());
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->_activityGroup.Get(), nullptr) << "the map page's side bars are wired";
-    ASSERT_NE(map->_cityTransform.Get(), nullptr);
+    ASSERT_TRUE(runtime.RunUntil([&] { return map->_nowCity && !controller->IsLoading(); }, 10000));
+    city = map->_nowCity.Get();
+    runtime.Step(600);
 
-    // The first city as it ships, with every control it can show.
-    engine::GameObject& view = engine::Instantiate(game::PageTemplates::Get("Catalogue/0_MyCity"),
-                                                   *map->_cityTransform.Get());
-    city = view.GetComponent<game::MyCityController>();
-    ASSERT_NE(city, nullptr);
-    for (const char* shown : {"GoMapButton", "BuildListButton", "BuildHint"})
-      view.FindChild(shown)->SetActive(true);
     // One entrance of each kind in the side bars, as with a wheel and a scratch lottery on.
     game::SideBars& bars = *map->_activityGroup.Get();
     engine::Instantiate(bars._rouletteEntranceTemplate, *bars._container.Get());
     engine::Instantiate(bars._scratchLotteryEntranceTemplate, *bars._container.Get());
   }
 
-  // The two states of the page: a city open over it, or the map.
+  // The two states of the page through its own buttons: the city's way back to the map and
+  // the map's way into the city. The offer shows over the city whether or not it has a
+  // pack to sell, the city's build-list hint with it: the most either state can show.
   void ShowCity(bool open) {
-    city->GetGameObject().SetActive(open);
-    map->_mapObj->SetActive(!open);
-    map->_packageGroup->GetGameObject().SetActive(open);
-    map->_activityGroup->GetGameObject().SetActive(open);
+    engine::GameObject& view = city->GetGameObject();
+    if (open != view.ActiveSelf()) {
+      ui::Button* button = open ? map->m_goBackNowCity.Get() : map->_goBackMapButtons.at(0).Get();
+      ASSERT_NE(button, nullptr);
+      button->onClick.Invoke();
+    }
+    ASSERT_EQ(view.ActiveInHierarchy(), open);
+    if (open) {
+      map->_packageGroup->GetGameObject().SetActive(true);
+      map->_packageGroup->GetGameObject().FindChild("Package")->SetActive(true);
+      view.FindChild("BuildHint")->SetActive(true);
+    }
     // The entrances show in both states whenever they have something to open.
     for (const char* name : {"DailyLoginEntrance", "MailEntrance"})
       map->GetGameObject().FindChild(name)->SetActive(true);
-    runtime.Step(600);  // the top bar's move and the layouts settle
+    runtime.Step(600);  // the layouts settle
   }
 
   static Box BoxOf(engine::GameObject& object, const std::string& name) {
@@ -141,6 +185,10 @@ class MapPageLayoutTest : public startuptest::ServicesFixture,
         boxes.push_back(BoxOf(*object, name));
     };
     add(map->_mapObj->FindChild("GoBackNowCity"), "GoBackNowCity");
+    for (const auto& button : map->_cityButtons) {
+      if (button)
+        add(&button->GetGameObject(), button->GetGameObject().GetName());
+    }
     engine::GameObject& view = city->GetGameObject();
     for (const char* name : {"Title", "GoMapButton", "BuildListButton", "BuildHint"})
       add(view.FindChild(name), name);
@@ -197,6 +245,8 @@ TEST_P(MapPageLayoutTest, NoControlOfThePageCoversAnotherWithTheCityOpenOrTheMap
   for (bool open : {true, false}) {
     SCOPED_TRACE(open ? "city open" : "map shown");
     ShowCity(open);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(map->_activityGroup->GetGameObject().ActiveSelf(), open);
     const std::vector<Box> controls = PageControls();
     // Over a city the offer and both entrances of the side bars show; over the map neither.
     EXPECT_EQ(controls.size(), open ? 5u : 2u);
