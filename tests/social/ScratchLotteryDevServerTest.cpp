@@ -147,12 +147,13 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
     me = server.SignUpAnonymous();
     PlayerDataController::SetFirebaseUID(me.uid);
     GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
-    bool created = false;
+    std::optional<PlayerSchema> created;
     GameCore::Network()->RequestCreateNewPlayerData(
-        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
-          created = player.has_value();
-        });
-    EXPECT_TRUE(Pace([&] { return created; }));
+        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) { created = player; });
+    EXPECT_TRUE(Pace([&] { return created.has_value(); }));
+    // The balances the sign-in would hand the top bar.
+    if (created)
+      PlayerDataController::SetLoginRetrievePlayerData(*created);
     BuildPlayScene();
     EXPECT_TRUE(WaitFor(EventType::OnReceiveItems, [this] { Model().RequestItems(false); }));
     EXPECT_TRUE(
@@ -365,7 +366,13 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
   EXPECT_FALSE(free.PlayBtn->interactable) << "the played card's button stays off";
   EXPECT_EQ(PendingResults(), 1u) << "drawn and held by the server before any scratch";
   ASSERT_EQ(card->LotteryImages().size(), 9u);
-  ASSERT_TRUE(Pace([&] { return card->LotteryImages()[8]->GetSprite() != nullptr; }));
+  // The slots' pictures load apart and land in any order.
+  ASSERT_TRUE(Pace([&] {
+    for (const auto& slot : card->LotteryImages())
+      if (slot->GetSprite() == nullptr)
+        return false;
+    return true;
+  }));
   for (const auto& slot : card->LotteryImages())
     EXPECT_EQ(slot->GetSprite()->name.rfind("scratch_", 0), 0u) << slot->GetSprite()->name;
   ASSERT_EQ(card->RewardInfos().size(), 5u);
@@ -441,7 +448,9 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
   EXPECT_TRUE(Pace([this] {
     return Shown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI) == nullptr;
   })) << "the card page closes once claimed";
-  EXPECT_EQ(PlayerDataController::CoinCount(), Amount(1)) << "the top bar's balance";
+  // The draw may pay coins or energy: both top-bar balances follow the model either way.
+  EXPECT_EQ(PlayerDataController::CoinCount(), Amount(1)) << "the top bar's coins";
+  EXPECT_EQ(PlayerDataController::EnergyCount(), Amount(2)) << "the top bar's energy";
   EXPECT_FALSE(controller->IsLoading());
 
   // Back on the list the played card stays off; opened again, the list is read anew (the play
