@@ -470,8 +470,7 @@ TEST_F(PlayDevServerTest, GroupAShowsTheButtonsAfterLoading) {
 // raid on B, the only other player. B's shield holds the first attack and is spent, the second
 // knocks a house down a level, the raid digs three lands; B's reports and revenge list show all
 // three, and the coins moved add up on both sides.
-// Disabled until the slot hands attacks and raids to the target-city page in the play scene.
-TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecondHitsAndARaidDigs) {
+TEST_F(PlayDevServerTest, TwoPlayersAShieldBlocksTheFirstAttackTheSecondHitsAndARaidDigs) {
   const auto admin = [&](const std::string& action, const nlohmann::json& body) {
     auto reply = server.Admin().Send("POST", "/admin/game/" + action, body.dump(),
                                      {"Content-Type: application/json"});
@@ -493,7 +492,7 @@ TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecon
   nlohmann::json lands = nlohmann::json::array();
   for (int i = 0; i < 5; ++i)
     lands.push_back({{"landId", i}, {"buildingId", i + 1}, {"level", 4}, {"completed", true}});
-  admin("set-player", {{"uid", victim.uid}, {"shields", 1}, {"lands", lands}});
+  admin("set-player", {{"uid", victim.uid}, {"name", "Blake"}, {"shields", 1}, {"lands", lands}});
 
   // A: the game's own guest, with its player made as the tutorial would, and no open-game
   // pop-up in front of the slot.
@@ -529,27 +528,28 @@ TEST_F(PlayDevServerTest, DISABLED_TwoPlayersAShieldBlocksTheFirstAttackTheSecon
   const std::string leave =
       "tap FriendCity/BottomConfirmButton\n"
       "wait-gone FriendCity/BottomConfirmButton\n"
-      "frames 90\n";
+      "frames 180\n";
   Run run = Start(
       "wait-scene Game\n"
       "tap TabBar/Slot\n"
       "frames 30\n"
       "tap SlotPage/SpinButton\n"
-      "wait-object FriendCity/UserData\n" +
+      "wait-object FriendCity/UserDataGroup\n" +
       shot("target_city_before_attack_en") +
       "tap Land2/Functions/Action\n"
       "wait-object FriendCity/BottomConfirmButton\n" +
       shot("target_city_attack_blocked_en") + leave +
       "tap SlotPage/SpinButton\n"
-      "wait-object FriendCity/UserData\n"
+      "wait-object FriendCity/UserDataGroup\n"
+      "frames 60\n"
       "tap Land2/Functions/Action\n"
       "wait-object FriendCity/BottomConfirmButton\n" +
       shot("target_city_after_attack_en") + leave +
       "tap SlotPage/SpinButton\n"
-      "wait-object FriendCity/RaidMarkers\n" +
+      "wait-object FriendCity/RaidShow/Dig0\n" +
       shot("target_city_before_raid_en") +
-      "tap Land0/Functions/Action\n"
-      "tap Land2/Functions/Action\n"
+      "tap Land0/Functions/Action\nframes 10\n"
+      "tap Land2/Functions/Action\nframes 10\n"
       "tap Land4/Functions/Action\n"
       "wait-object FriendCity/BottomConfirmButton\n" +
       shot("target_city_after_raid_en") + leave + "wait-delivered\n");
