@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "platform/assets/AssetCatalogue.h"
-#include "platform/render/sdl/SdlRenderer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
@@ -26,17 +24,13 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/startup/GameScenes.h"
 #include "src/tutorial/TutorialType.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/startup/ServicesFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LanguageCase {
-  engine::SystemLanguage language;
-  game::LanguageCode code;
-  const char* name;
-};
+using screens::ExpectEveryLabelFits;
+using screens::LanguageCase;
 
 struct Box {
   std::string name;
@@ -83,10 +77,8 @@ class MapPageLayoutTest : public ShippedContent,
 
   void SetUp() override {
     std::string error;
-    renderer = render::SdlRenderer::Create({}, error);
+    renderer = screens::AttachRenderer(uiSystem, error);
     ASSERT_TRUE(renderer) << error;
-    uiSystem.SetRenderer(renderer.get());
-    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
     game::I18N::instance()->setLanguage(GetParam().code);
 
     auto ready = catalogue->InitializeAsync();
@@ -209,28 +201,8 @@ class MapPageLayoutTest : public ShippedContent,
     }
   }
 
-  // Every shown label, drawn at the size its box resolves to, stays inside its box.
-  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
-    if (!object.ActiveInHierarchy())
-      return;
-    if (auto* label = object.GetComponent<ui::TextLabel>()) {
-      const ui::Vector2 box = ui::RectOf(object).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x) << path << " \"" << label->GetText() << "\" at " << size;
-      EXPECT_LE(drawn.y, box.y) << path << " \"" << label->GetText() << "\" at " << size;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-      engine::GameObject& child = object.GetChild(i);
-      ExpectEveryLabelFits(child, path + "/" + child.GetName());
-    }
-  }
-
   void Save(const std::string& name) {
-    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + "_" + GetParam().name + ".png");
-    fs::create_directories(out.parent_path());
-    std::string error;
-    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
+    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
   }
 
   storage::KeyValueStore store = storage::KeyValueStore::InMemory();
@@ -256,12 +228,7 @@ TEST_P(MapPageLayoutTest, NoControlOfThePageCoversAnotherWithTheCityOpenOrTheMap
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, MapPageLayoutTest,
-    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
-                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, MapPageLayoutTest, screens::BothLanguages(),
+                         screens::LanguageCaseName);
 
 }  // namespace

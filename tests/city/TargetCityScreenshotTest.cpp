@@ -1,24 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "platform/render/sdl/SdlRenderer.h"
 #include "src/framework/Extension.h"
 #include "tests/city/TargetCityFixture.h"
+#include "tests/screens/ScreenChecks.h"
 
 namespace targetcity {
 namespace {
 
-namespace fs = std::filesystem;
 using game::LandData;
-
-struct LanguageCase {
-  engine::SystemLanguage language;
-  game::LanguageCode code;
-  const char* name;
-};
+using screens::ExpectEveryLabelFits;
+using screens::LanguageCase;
 
 // The target city before and after an attack and a raid, drawn by the software renderer, with
 // every label measured with the real fonts, in both languages.
@@ -30,39 +24,18 @@ class TargetCityScreenshotTest : public TargetCityFixture,
 
   void SetUp() override {
     std::string error;
-    renderer = render::SdlRenderer::Create({}, error);
+    renderer = screens::AttachRenderer(uiSystem, error);
     ASSERT_TRUE(renderer) << error;
-    uiSystem.SetRenderer(renderer.get());
-    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
     game::I18N::instance()->setLanguage(GetParam().code);
   }
 
-  // Every shown label, drawn at the size its box resolves to, stays inside its box.
-  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
-    if (!object.ActiveInHierarchy())
-      return;
-    if (auto* label = object.GetComponent<ui::TextLabel>()) {
-      const ui::Vector2 box = ui::RectOf(object).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x) << path << " \"" << label->GetText() << "\" at " << size;
-      EXPECT_LE(drawn.y, box.y) << path << " \"" << label->GetText() << "\" at " << size;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-      engine::GameObject& child = object.GetChild(i);
-      ExpectEveryLabelFits(child, path + "/" + child.GetName());
-    }
-  }
   void ExpectPageFits(const std::string& what) {
     SCOPED_TRACE(what);
     ExpectEveryLabelFits(manager->GetGameObject(), "Page");
   }
 
   void Save(const std::string& name) {
-    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + "_" + GetParam().name + ".png");
-    fs::create_directories(out.parent_path());
-    std::string error;
-    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
+    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
   }
 
   // The last attack request answered.
@@ -150,13 +123,8 @@ TEST_P(TargetCityScreenshotTest, BeforeAndAfterAnAttackAndARaid) {
   ExpectPageFits("revenge list");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, TargetCityScreenshotTest,
-    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
-                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, TargetCityScreenshotTest, screens::BothLanguages(),
+                         screens::LanguageCaseName);
 
 }  // namespace
 }  // namespace targetcity

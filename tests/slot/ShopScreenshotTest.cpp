@@ -13,6 +13,7 @@
 #include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
 #include "src/slot/shop/IAPOptionPopupData.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/slot/ShopFixture.h"
 
 namespace shop {
@@ -54,27 +55,13 @@ class ShopScreenshotTest : public ShopFixture, public ::testing::WithParamInterf
 
   void Save(const std::string& name) {
     runtime.Step(500);
-    const std::filesystem::path folder(QM_SCREENSHOT_DIR);
-    std::filesystem::create_directories(folder);
-    std::string error;
-    const std::string file = (folder / (name + "_" + GetParam() + ".png")).string();
-    ASSERT_TRUE(renderer->SaveScreenshot(file, error)) << error;
+    screens::SaveScreenshot(*renderer, name + "_" + GetParam());
   }
 
-  // Every label drawn under `node` stays within its box at the size it resolves to.
+  // Every label drawn under `node` stays within its box at the size it resolves to; blank
+  // labels are skipped, and half a pixel is allowed for rounding.
   static void ExpectLabelsFit(engine::GameObject& node) {
-    if (!node.ActiveInHierarchy())
-      return;
-    if (const auto* label = node.GetComponent<ui::TextLabel>();
-        label && !label->GetText().empty()) {
-      const ui::Vector2 box = ui::RectOf(node).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f) << node.GetName() << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y + 0.5f) << node.GetName() << " \"" << label->GetText() << "\"";
-    }
-    for (size_t i = 0; i < node.ChildCount(); ++i)
-      ExpectLabelsFit(node.GetChild(i));
+    screens::ExpectEveryLabelFits(node, node.GetName(), {.slack = 0.5f, .skipEmpty = true});
   }
 
   std::unique_ptr<render::SdlRenderer> renderer;

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/sdl/SdlRenderer.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/slot/SlotPageFixture.h"
 
 namespace slotpage {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LanguageCase {
-  engine::SystemLanguage language;
-  game::LanguageCode code;
-  const char* name;
-};
+using screens::ExpectEveryLabelFits;
+using screens::LanguageCase;
 
 class SlotPageScreenshotTest : public SlotPageFixture,
                                public ::testing::WithParamInterface<LanguageCase> {
@@ -26,31 +20,7 @@ class SlotPageScreenshotTest : public SlotPageFixture,
 
   ~SlotPageScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
-  // Every label of the page, drawn at the size its box resolves to, stays inside its box.
-  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
-    if (!object.ActiveInHierarchy())
-      return;
-    if (auto* label = object.GetComponent<ui::TextLabel>())
-      ExpectFits(*label, path);
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-      engine::GameObject& child = object.GetChild(i);
-      ExpectEveryLabelFits(child, path + "/" + child.GetName());
-    }
-  }
-  static void ExpectFits(ui::TextLabel& label, const std::string& path) {
-    const ui::Vector2 box = ui::RectOf(label.GetGameObject()).GetSize();
-    const float size = label.ResolvedFontSize(box);
-    const ui::Vector2 drawn = label.Measure(size, label.GetWordWrap() ? box.x : 100000.0f);
-    EXPECT_LE(drawn.x, box.x) << path << " \"" << label.GetText() << "\" at " << size;
-    EXPECT_LE(drawn.y, box.y) << path << " \"" << label.GetText() << "\" at " << size;
-  }
-
-  void Save(const std::string& name) {
-    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + ".png");
-    fs::create_directories(out.parent_path());
-    std::string error;
-    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
-  }
+  void Save(const std::string& name) { screens::SaveScreenshot(*renderer, name); }
 
   std::unique_ptr<render::SdlRenderer> renderer;
 };
@@ -60,10 +30,8 @@ class SlotPageScreenshotTest : public SlotPageFixture,
 // captions of auto mode.
 TEST_P(SlotPageScreenshotTest, EveryLabelFitsItsBox) {
   std::string error;
-  renderer = render::SdlRenderer::Create({}, error);
+  renderer = screens::AttachRenderer(uiSystem, error);
   ASSERT_TRUE(renderer) << error;
-  uiSystem.SetRenderer(renderer.get());
-  uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
   game::I18N::instance()->setLanguage(GetParam().code);
 
   game::PlayerDataController::SetCoinCount(987654321098);
@@ -88,13 +56,8 @@ TEST_P(SlotPageScreenshotTest, EveryLabelFitsItsBox) {
   input.Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, SlotPageScreenshotTest,
-    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
-                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, SlotPageScreenshotTest, screens::BothLanguages(),
+                         screens::LanguageCaseName);
 
 }  // namespace
 }  // namespace slotpage

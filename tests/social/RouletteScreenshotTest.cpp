@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/render/sdl/SdlRenderer.h"
 #include "src/framework/I18N.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/social/RouletteFixture.h"
 
 namespace roulette {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LanguageCase {
-  engine::SystemLanguage language;
-  game::LanguageCode code;
-  const char* name;
-};
+using screens::LanguageCase;
 
 // The leaderboard and the wheel drawn by the software renderer with the game's fonts and
 // sprites, in each language; every shown label, drawn at the size its box resolves to, stays
@@ -37,37 +30,19 @@ class RouletteScreenshotTest : public RouletteFixture,
     i18n.init(text.str());
     runtime.StepFrames(1);
     std::string error;
-    renderer = render::SdlRenderer::Create({}, error);
+    renderer = screens::AttachRenderer(uiSystem, error);
     EXPECT_TRUE(renderer) << error;
-    if (renderer) {
-      uiSystem.SetRenderer(renderer.get());
-      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-    }
     game::I18N::instance()->setLanguage(GetParam().code);
     game::PlayerDataController::SetSavedProfile("pop_portrait_05");
   }
   ~RouletteScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
-  void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
-    if (!object.ActiveInHierarchy())
-      return;
-    if (auto* label = object.GetComponent<ui::TextLabel>(); label && !label->GetText().empty()) {
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f) << path << " \"" << label->GetText() << "\" at " << size;
-      EXPECT_LE(drawn.y, box.y + 0.5f) << path << " \"" << label->GetText() << "\" at " << size;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-      engine::GameObject& child = object.GetChild(i);
-      ExpectEveryLabelFits(child, path + "/" + child.GetName());
-    }
+  // Blank labels are skipped, and half a pixel is allowed for rounding.
+  static void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
+    screens::ExpectEveryLabelFits(object, path, {.slack = 0.5f, .skipEmpty = true});
   }
   void Save(const std::string& name) {
-    const fs::path out = fs::path(QM_SCREENSHOT_DIR) / (name + "_" + GetParam().name + ".png");
-    fs::create_directories(out.parent_path());
-    std::string error;
-    ASSERT_TRUE(renderer->SaveScreenshot(out.string(), error)) << error;
+    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
   }
 
   std::unique_ptr<render::SdlRenderer> renderer;
@@ -127,13 +102,8 @@ TEST_P(RouletteScreenshotTest, TheClaimWindowsLeaderboardFitsItsLabels) {
   Save("roulette_leaderboard_claim");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, RouletteScreenshotTest,
-    ::testing::Values(LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
-                      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, RouletteScreenshotTest, screens::BothLanguages(),
+                         screens::LanguageCaseName);
 
 }  // namespace
 }  // namespace roulette
