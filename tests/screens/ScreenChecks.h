@@ -64,17 +64,22 @@ inline void ExpectLabelFits(ui::TextLabel& label, const std::string& path,
 }
 
 // Every shown label under `object` fits its box; failures name the label's path from `path`.
-inline void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path,
-                                 LabelFitRules rules = {}) {
+// Returns how many labels were checked.
+inline int ExpectEveryLabelFits(engine::GameObject& object, const std::string& path,
+                                LabelFitRules rules = {}) {
   if (!object.ActiveInHierarchy())
-    return;
+    return 0;
+  int checked = 0;
   if (auto* label = object.GetComponent<ui::TextLabel>();
-      label && !(rules.skipEmpty && label->GetText().empty()))
+      label && !(rules.skipEmpty && label->GetText().empty())) {
     ExpectLabelFits(*label, path, rules);
+    ++checked;
+  }
   for (size_t i = 0; i < object.ChildCount(); ++i) {
     engine::GameObject& child = object.GetChild(i);
-    ExpectEveryLabelFits(child, path + "/" + child.GetName(), rules);
+    checked += ExpectEveryLabelFits(child, path + "/" + child.GetName(), rules);
   }
+  return checked;
 }
 
 // Writes what `renderer` last drew to QM_SCREENSHOT_DIR/`stem`.png.

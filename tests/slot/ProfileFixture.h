@@ -22,6 +22,7 @@
 #include "src/framework/Portraits.h"
 #include "src/framework/ResourceManager.h"
 #include "src/network/NetworkModule.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace profiletest {
@@ -170,19 +171,10 @@ class ProfileFixture : public FakeNetworkFirst, public mainscreen::MainScreenFix
         << error;
   }
 
-  // Every active label under `root` fits its box at the size it resolves to.
+  // Every active label under `root` fits its box at the size it resolves to; blank labels are
+  // skipped, and half a pixel is allowed for rounding.
   static void ExpectLabelsFit(engine::GameObject& root) {
-    for (auto* label : root.GetComponentsInChildren<ui::TextLabel>(false)) {
-      if (label->GetText().empty())
-        continue;
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f)
-          << label->GetGameObject().GetName() << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y + 0.5f)
-          << label->GetGameObject().GetName() << " \"" << label->GetText() << "\"";
-    }
+    screens::ExpectEveryLabelFits(root, root.GetName(), {.slack = 0.5f, .skipEmpty = true});
   }
 
   game::I18N* language = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "src/tutorial/AchievementData.h"
+#include "tests/screens/ScreenChecks.h"
 #include "tests/tutorial/AchievementPageFixture.h"
 
 namespace achievements {
@@ -280,22 +281,10 @@ TEST_F(AchievementUITest, ThePageInEnglishAndJapaneseKeepsEveryLabelInsideItsBox
   uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
   const auto checkAndShoot = [&](const std::string& name) {
     runtime.StepFrames(3);
-    int checked = 0;
-    for (ui::TextLabel* label : Page()->GetGameObject().GetComponentsInChildren<ui::TextLabel>()) {
-      if (!label->GetGameObject().ActiveInHierarchy() || label->GetText().empty())
-        continue;
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x) << name << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y) << name << " \"" << label->GetText() << "\"";
-      ++checked;
-    }
+    const int checked =
+        screens::ExpectEveryLabelFits(Page()->GetGameObject(), name, {.skipEmpty = true});
     EXPECT_GT(checked, 20) << name;
-    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
-    ASSERT_TRUE(
-        renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name + ".png", error))
-        << error;
+    screens::SaveScreenshot(*renderer, name);
   };
 
   GiveEnergy();
