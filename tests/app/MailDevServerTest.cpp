@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/KeyValueStore.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/app/GameRunFixture.h"
 
 // A whole run of the game through its mailbox against a devserver of its own: the map's mail
 // button, a gift claimed from its row, the rest with claim all, a message opened and read; what
@@ -18,105 +13,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using devserver::testing::DevServerProcess;
 using Json = nlohmann::json;
 
-constexpr int kTimeLimitSeconds = 120;
 constexpr const char* kRow = "Content/MailItem";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class MailDevServerTest : public ::testing::Test {
+class MailDevServerTest : public app::testing::GameRunFixture {
  protected:
-  void SetUp() override {
-    work = fs::temp_directory_path() /
-           ("qm-mail-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    auto reply =
-        server.Admin().Send("PUT", "/admin/remote-config", Json{{"login_menu_type", "B"}}.dump(),
-                            {"Content-Type: application/json"});
-    ASSERT_EQ(reply.status, 200) << reply.body;
-  }
-  void TearDown() override { fs::remove_all(work); }
+  MailDevServerTest() : GameRunFixture("qm-mail") {}
 
-  int Play(const std::string& script) {
-    ++m_runs;
-    const std::string name = "run-" + std::to_string(m_runs);
-    const fs::path overlayFile = work / (name + ".json");
-    std::ofstream(overlayFile) << server.Overlay().dump();
-    const fs::path scriptFile = work / (name + ".script");
-    std::ofstream(scriptFile) << script;
-    const fs::path logFile = work / (name + ".log");
-    const std::string command =
-        "LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 \"" + std::string(QM_QUILLMERE) +
-        "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
-        std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR + "\" --settings \"" +
-        overlayFile.string() + "\" --data-dir \"" + (work / "data").string() + "\" > \"" +
-        logFile.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    m_log = ReadText(logFile);
-    return status;
-  }
-
-  // The guest of the first start and its player on the server (the tutorial that would make it
-  // is not part of this run), who signed today's reward and bought the starter offer, so no
-  // open-game pop-up stands in front of the map.
-  void SignInAGuestWithAPlayer() {
-    ASSERT_EQ(Play("wait-scene Game\nwait-delivered\n"), 0) << m_log;
-    const Json session = Json::parse(ReadText(work / "data" / "identity-session.json"));
-    uid = session.at("account").at("uid");
-    const Json minted = Json::parse(server.Admin()
-                                        .Send("POST", "/admin/identity/token",
-                                              Json{{"uid", uid}, {"expiresInSec", 600}}.dump(),
-                                              {"Content-Type: application/json"})
-                                        .body);
-    idToken = minted.at("idToken");
-    auto created = server.Client().Send("POST", "/api/v1/player", "", {"id-token: " + idToken});
-    ASSERT_EQ(created.status, 200) << created.body;
-    auto signed_ = server.Client().Send("POST", "/api/v1/daily/sign", "", {"id-token: " + idToken});
-    ASSERT_EQ(signed_.status, 200) << signed_.body;
-    storage::KeyValueStore device =
-        storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
-    ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
-  }
-  Json Admin(const std::string& action, const Json& body) const {
-    auto reply = server.Admin().Send("POST", "/admin/game/" + action, body.dump(),
-                                     {"Content-Type: application/json"});
-    EXPECT_EQ(reply.status, 200) << reply.body;
-    return Json::parse(reply.body, nullptr, false);
-  }
   Json Mails() const {
-    auto reply = server.Client().Send("GET", "/api/v1/mails?limit=50&offset=0", "",
-                                      {"id-token: " + idToken});
+    auto reply = Api("GET", "/mails?limit=50&offset=0");
     EXPECT_EQ(reply.status, 200) << reply.body;
     return Json::parse(reply.body, nullptr, false).value("mails", Json::array());
   }
-  int Answered(const std::string& method, const std::string& path) {
-    const Json journal = Json::parse(server.Admin().Get("/admin/requests").body);
-    int count = 0;
-    for (const auto& entry : journal["requests"]) {
-      if (entry["method"] == method && entry["path"] == path && entry["status"] == 200)
-        ++count;
-    }
-    return count;
-  }
-
-  DevServerProcess server;
-  fs::path work;
-  std::string uid;
-  std::string idToken;
-  std::string m_log;
-
- private:
-  int m_runs = 0;
 };
 
 TEST_F(MailDevServerTest, AGiftClaimedFromItsRowTheRestWithClaimAllAndAMessageRead) {

@@ -4,18 +4,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/KeyValueStore.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/app/GameRunFixture.h"
 
 // Whole runs of the game buying a coin pack from the shop tab against a devserver of its own:
 // the store's sheet, the acknowledgement, the coins credited once; and a run killed between
@@ -23,18 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using devserver::testing::DevServerProcess;
 using Json = nlohmann::json;
 
-constexpr int kTimeLimitSeconds = 120;
 constexpr const char* kCoinPack = "vellum.cask.app.coin.1";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The token inside a store receipt: three nested JSON texts.
 std::string TokenOf(const std::string& receipt) {
@@ -56,53 +44,18 @@ std::string BuyCoinPack(const fs::path& sheetShot) {
          "tap PurchaseSheet/Sheet/BuyButton\n";
 }
 
-class PurchaseDevServerTest : public ::testing::Test {
+class PurchaseDevServerTest : public app::testing::GameRunFixture {
  protected:
-  void SetUp() override {
-    work = fs::temp_directory_path() /
-           ("qm-buy-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    auto reply =
-        server.Admin().Send("PUT", "/admin/remote-config", Json{{"login_menu_type", "B"}}.dump(),
-                            {"Content-Type: application/json"});
-    ASSERT_EQ(reply.status, 200) << reply.body;
-  }
+  PurchaseDevServerTest() : GameRunFixture("qm-buy", PlayerAnswersTheStoreSheet()) {}
+
   void TearDown() override {
     if (m_background > 0) {
       ::kill(m_background, SIGKILL);
       ::waitpid(m_background, nullptr, 0);
     }
-    fs::remove_all(work);
+    GameRunFixture::TearDown();
   }
 
-  std::string Command(const std::string& script, const std::string& language,
-                      const Json& settings) {
-    Json overlay = server.Overlay();
-    overlay.merge_patch({{"store", {{"unattendedSheet", ""}}}});  // the player answers the sheet
-    overlay.merge_patch(settings);
-    ++m_runs;
-    const std::string name = "run-" + std::to_string(m_runs);
-    const fs::path overlayFile = work / (name + ".json");
-    std::ofstream(overlayFile) << overlay.dump();
-    const fs::path scriptFile = work / (name + ".script");
-    std::ofstream(scriptFile) << script;
-    m_logFile = work / (name + ".log");
-    return "LANG=" + language + " LC_ALL=" + language + " exec \"" + std::string(QM_QUILLMERE) +
-           "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
-           std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR +
-           "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" +
-           (work / "data").string() + "\" > \"" + m_logFile.string() + "\" 2>&1";
-  }
-  // A start that plays its script to the end; its exit status.
-  int Play(const std::string& script, const std::string& language = "en_US.UTF-8",
-           const Json& settings = Json::object()) {
-    const int status = std::system(Command(script, language, settings).c_str());
-    m_log = ReadText(m_logFile);
-    return status;
-  }
   // A start that goes on by itself until the test stops it.
   void Launch(const std::string& script, const Json& settings = Json::object()) {
     const std::string command = Command(script, "en_US.UTF-8", settings);
@@ -116,7 +69,7 @@ class PurchaseDevServerTest : public ::testing::Test {
     ::kill(m_background, signal);
     ::waitpid(m_background, nullptr, 0);
     m_background = -1;
-    m_log = ReadText(m_logFile);
+    m_log = ReadText(LastLogFile());
   }
   static bool WaitFor(const std::function<bool()>& done, int seconds = kTimeLimitSeconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -128,34 +81,7 @@ class PurchaseDevServerTest : public ::testing::Test {
     return done();
   }
 
-  // The guest of the first start, and its player on the server (the tutorial that would make
-  // it is not part of these runs).
-  void SignInAGuestWithAPlayer() {
-    ASSERT_EQ(Play("wait-scene Game\nwait-delivered\n"), 0) << m_log;
-    const Json session = Json::parse(ReadText(work / "data" / "identity-session.json"));
-    uid = session.at("account").at("uid");
-    const Json minted = Json::parse(server.Admin()
-                                        .Send("POST", "/admin/identity/token",
-                                              Json{{"uid", uid}, {"expiresInSec", 600}}.dump(),
-                                              {"Content-Type: application/json"})
-                                        .body);
-    idToken = minted.at("idToken");
-    auto created = server.Client().Send("POST", "/api/v1/player", "", {"id-token: " + idToken});
-    ASSERT_EQ(created.status, 200) << created.body;
-    // A player who bought the starter offer and signed today's reward: no open-game pop-up
-    // stands in front of the shop.
-    auto signed_ = server.Client().Send("POST", "/api/v1/daily/sign", "", {"id-token: " + idToken});
-    ASSERT_EQ(signed_.status, 200) << signed_.body;
-    storage::KeyValueStore device =
-        storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
-    ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
-  }
-  Json Player() const {
-    auto reply = server.Admin().Send("POST", "/admin/game/player", Json{{"uid", uid}}.dump(),
-                                     {"Content-Type: application/json"});
-    EXPECT_EQ(reply.status, 200) << reply.body;
-    return Json::parse(reply.body, nullptr, false);
-  }
+  Json Player() const { return Admin("player", {{"uid", uid}}); }
   int64_t Coins() const { return Player().value("coinCount", int64_t{-1}); }
   // The purchases the game keeps for the store until they are consumed.
   Json Kept() const {
@@ -177,15 +103,8 @@ class PurchaseDevServerTest : public ::testing::Test {
     }
     return count;
   }
-  DevServerProcess server;
-  fs::path work;
-  std::string uid;
-  std::string idToken;
-  std::string m_log;
 
  private:
-  int m_runs = 0;
-  fs::path m_logFile;
   pid_t m_background = -1;
 };
 

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/KeyValueStore.h"
-#include "tests/devserver/DevServerProcess.h"
+#include "tests/app/GameRunFixture.h"
 
 // A prize-wheel event played through whole runs of the game against a devserver of its own,
 // its clock moved between the runs: the entrance on the slot page, the leaderboard over
@@ -20,84 +16,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using devserver::testing::DevServerProcess;
 using Json = nlohmann::json;
 
-constexpr int kTimeLimitSeconds = 120;
 constexpr int64_t kHourMs = 3600 * 1000;
 constexpr int kEvent = 1;  // the default wheel event, replaced with the test's times
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class WheelEventDevServerTest : public ::testing::Test {
+class WheelEventDevServerTest : public app::testing::GameRunFixture {
  protected:
-  void SetUp() override {
-    work = fs::temp_directory_path() /
-           ("qm-wheel-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    auto reply =
-        server.Admin().Send("PUT", "/admin/remote-config", Json{{"login_menu_type", "B"}}.dump(),
-                            {"Content-Type: application/json"});
-    ASSERT_EQ(reply.status, 200) << reply.body;
-  }
-  void TearDown() override { fs::remove_all(work); }
+  WheelEventDevServerTest() : GameRunFixture("qm-wheel", PlayerAnswersTheStoreSheet()) {}
 
-  int Play(const std::string& script, const std::string& language = "en_US.UTF-8") {
-    ++m_runs;
-    const std::string name = "run-" + std::to_string(m_runs);
-    const fs::path overlayFile = work / (name + ".json");
-    Json overlay = server.Overlay();
-    overlay.merge_patch({{"store", {{"unattendedSheet", ""}}}});  // the player answers the sheet
-    std::ofstream(overlayFile) << overlay.dump();
-    const fs::path scriptFile = work / (name + ".script");
-    std::ofstream(scriptFile) << script;
-    const fs::path logFile = work / (name + ".log");
-    const std::string command =
-        "LANG=" + language + " LC_ALL=" + language + " \"" + std::string(QM_QUILLMERE) +
-        "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
-        std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR + "\" --settings \"" +
-        overlayFile.string() + "\" --data-dir \"" + (work / "data").string() + "\" > \"" +
-        logFile.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    m_log = ReadText(logFile);
-    return status;
-  }
-
-  // The guest of the first start and its player on the server, who signed today's reward and
-  // bought the starter offer, so no open-game pop-up stands in front of the slot page.
-  void SignInAGuestWithAPlayer() {
-    ASSERT_EQ(Play("wait-scene Game\nwait-delivered\n"), 0) << m_log;
-    const Json session = Json::parse(ReadText(work / "data" / "identity-session.json"));
-    uid = session.at("account").at("uid");
-    const Json minted = Json::parse(server.Admin()
-                                        .Send("POST", "/admin/identity/token",
-                                              Json{{"uid", uid}, {"expiresInSec", 3600}}.dump(),
-                                              {"Content-Type: application/json"})
-                                        .body);
-    idToken = minted.at("idToken");
-    ASSERT_EQ(Api("POST", "/player").status, 200);
-    ASSERT_EQ(Api("POST", "/daily/sign").status, 200);
-    storage::KeyValueStore device =
-        storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
-    ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
-  }
-  devserver::testing::HttpReply Api(const std::string& method, const std::string& path) const {
-    return server.Client().Send(method, "/api/v1" + path, "", {"id-token: " + idToken});
-  }
-  Json Admin(const std::string& action, const Json& body) const {
-    auto reply = server.Admin().Send("POST", "/admin/game/" + action, body.dump(),
-                                     {"Content-Type: application/json"});
-    EXPECT_EQ(reply.status, 200) << reply.body;
-    return Json::parse(reply.body, nullptr, false);
-  }
+  // The token outlives the event's several runs.
+  void SignInAGuestWithAPlayer() { GameRunFixture::SignInAGuestWithAPlayer(3600); }
   int64_t ServerNowMs() const {
     return Json::parse(server.Admin().Get("/admin/status").body).at("nowMs").get<int64_t>();
   }
@@ -110,28 +39,10 @@ class WheelEventDevServerTest : public ::testing::Test {
     return Json::parse(Api("GET", "/activities/1/user_points").body, nullptr, false);
   }
   int64_t Coins() const { return Admin("player", {{"uid", uid}}).value("coinCount", int64_t{-1}); }
-  int Answered(const std::string& method, const std::string& path) {
-    const Json journal = Json::parse(server.Admin().Get("/admin/requests").body);
-    int count = 0;
-    for (const auto& entry : journal["requests"]) {
-      if (entry["method"] == method && entry["path"] == path && entry["status"] == 200)
-        ++count;
-    }
-    return count;
-  }
   std::string Shot(const std::string& name) const {
     return "screenshot " + (fs::path(QM_SCREENSHOT_DIR) / ("wheel-run-" + name + ".png")).string() +
            "\n";
   }
-
-  DevServerProcess server;
-  fs::path work;
-  std::string uid;
-  std::string idToken;
-  std::string m_log;
-
- private:
-  int m_runs = 0;
 };
 
 // From the slot tab to the event's leaderboard.

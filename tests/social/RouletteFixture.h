@@ -37,6 +37,7 @@
 #include "src/social/events/RouletteLeaderboardUI.h"
 #include "src/social/events/RoulettePopupUI.h"
 #include "src/social/events/RouletteUI.h"
+#include "tests/network/support/HttpMethodName.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace roulette {
@@ -71,7 +72,7 @@ class FakeServer {
   // "METHOD /route" of request i, the route below "/api/v1".
   std::string RouteOf(size_t i) const {
     const net::HttpRequest& request = m_wire->Request(i);
-    return std::string(MethodName(request.method)) + " " + Strip(request.url);
+    return std::string(testing_net::HttpMethodName(request.method)) + " " + Strip(request.url);
   }
   // The requests sent so far to that route (batched reads included).
   int Count(const std::string& route) const {
@@ -124,19 +125,6 @@ class FakeServer {
   }
 
  private:
-  static const char* MethodName(net::HttpMethod method) {
-    switch (method) {
-      case net::HttpMethod::Get:
-        return "GET";
-      case net::HttpMethod::Post:
-        return "POST";
-      case net::HttpMethod::Put:
-        return "PUT";
-      case net::HttpMethod::Delete:
-        return "DELETE";
-    }
-    return "?";
-  }
   static std::string Strip(const std::string& url) {
     std::string route = url;
     if (auto at = route.find("/api/v1"); at != std::string::npos)

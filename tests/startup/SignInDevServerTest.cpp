@@ -24,6 +24,7 @@
 #include "src/startup/SignInSequence.h"
 #include "tests/network/gamedata/RecordingGameDataHost.h"
 #include "tests/network/support/DevServerConnection.h"
+#include "tests/network/support/HttpMethodName.h"
 #include "tests/network/support/RecordingTransport.h"
 
 // The sign-in sequence against the fixture's devserver over pinned TLS: what goes on the
@@ -46,20 +47,6 @@ void PrintTo(const Sent& sent, std::ostream* out) {
   for (const auto& [name, value] : sent.headers)
     *out << name << ": " << (name == "id-token" ? "<token>" : value) << "; ";
   *out << "} " << sent.body;
-}
-
-std::string MethodName(net::HttpMethod method) {
-  switch (method) {
-    case net::HttpMethod::Get:
-      return "GET";
-    case net::HttpMethod::Post:
-      return "POST";
-    case net::HttpMethod::Put:
-      return "PUT";
-    case net::HttpMethod::Delete:
-      return "DELETE";
-  }
-  return "?";
 }
 
 // One start of the client: its own modules on a recording wire, the store kept by the test.
@@ -152,8 +139,9 @@ class SignInDevServerTest : public ::testing::Test {
     std::vector<Sent> sent;
     for (const auto& request : client.wire->Requests()) {
       EXPECT_EQ(request.url.compare(0, server.BaseUrl().size(), server.BaseUrl()), 0);
-      sent.push_back({MethodName(request.method), request.url.substr(server.BaseUrl().size()),
-                      request.headers.Lines(), request.body});
+      sent.push_back({testing_net::HttpMethodName(request.method),
+                      request.url.substr(server.BaseUrl().size()), request.headers.Lines(),
+                      request.body});
     }
     return sent;
   }
