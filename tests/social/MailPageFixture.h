@@ -4,10 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +52,7 @@
 #include "src/social/MailLoopItem.h"
 #include "src/social/MailUI.h"
 #include "src/startup/FirebaseManager.h"
+#include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
 
 namespace game::testing_mail {
@@ -61,25 +60,13 @@ namespace game::testing_mail {
 constexpr int32_t kCoin = 1;
 constexpr int32_t kEnergy = 2;
 
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The mailbox in a play scene whose game server is the fixture's devserver: a new player
 // (with the server's two welcome mails), the game's own modules, dialog stack, mail entrance
 // and reward flights, tapped as a player taps them.
 class MailPageFixture : public ::testing::Test {
  protected:
   MailPageFixture() {
-    std::string error;
-    auto loaded =
-        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
-    settings::Settings current = loaded ? *loaded : settings::Settings();
-    current.OverlayFile(server.OverlayFile().string(), error);
-    settings::Settings::SetCurrent(std::move(current));
+    testing_play::UseShippedSettingsOver(server.OverlayFile());
     // Item icons and portraits come from the content catalogue.
     assets::AssetCatalogue::Options catalogue;
     catalogue.contentRoot = QM_CONTENT_DIR;
@@ -93,6 +80,7 @@ class MailPageFixture : public ::testing::Test {
     PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
 
     render::SdlRenderer::Options options;
+    std::string error;
     renderer = render::SdlRenderer::Create(options, error);
     if (renderer) {
       uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
@@ -100,23 +88,7 @@ class MailPageFixture : public ::testing::Test {
     }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    language = &init.CreateGameObject("I18N").AddComponent<I18N>();
-    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
-    language->setLanguage("EN");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
-    block.SetActive(false);
-    init.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
-    init.CreateGameObject("GameCore").AddComponent<GameCore>();
-    runtime.StepFrames(1);
+    language = testing_play::BuildInitScene(runtime);
 
     me = server.SignUpAnonymous();
     PlayerDataController::SetFirebaseUID(me.uid);

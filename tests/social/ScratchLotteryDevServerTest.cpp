@@ -2,10 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +61,7 @@
 #include "src/social/events/ScratchLotteryResultPopup.h"
 #include "src/social/events/ScratchLotteryUI.h"
 #include "src/startup/FirebaseManager.h"
+#include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
 
 // The scratch-card lottery in the play scene against the fixture's devserver: the side bar's
@@ -74,22 +73,10 @@ namespace {
 constexpr int32_t kFreeCard = 0;
 constexpr int32_t kSilverCard = 1;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ScratchLotteryDevServerTest : public ::testing::Test {
  protected:
   ScratchLotteryDevServerTest() {
-    std::string error;
-    auto loaded =
-        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
-    settings::Settings current = loaded ? *loaded : settings::Settings();
-    current.OverlayFile(server.OverlayFile().string(), error);
-    settings::Settings::SetCurrent(std::move(current));
+    testing_play::UseShippedSettingsOver(server.OverlayFile());
     GameFramework::ResetForTests();
     GameCore::ResetForTests();
     PlayerDataController::ResetForTests();
@@ -119,6 +106,7 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
     assets::AssetCatalogue::SetCurrent(catalogue);
 
     render::SdlRenderer::Options options;
+    std::string error;
     renderer = render::SdlRenderer::Create(options, error);
     if (renderer) {
       uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
@@ -126,23 +114,7 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
     }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init2 = runtime.GetEngine().Scenes().CreateScene("Init");
-    language = &init2.CreateGameObject("I18N").AddComponent<I18N>();
-    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
-    language->setLanguage("EN");
-    engine::GameObject& canvas = init2.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
-    block.SetActive(false);
-    init2.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init2.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
-    init2.CreateGameObject("GameCore").AddComponent<GameCore>();
-    runtime.StepFrames(1);
+    language = testing_play::BuildInitScene(runtime);
 
     me = server.SignUpAnonymous();
     PlayerDataController::SetFirebaseUID(me.uid);

@@ -2,10 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +51,7 @@
 #include "src/tutorial/DailySignReward.h"
 #include "src/tutorial/TargetGiftReward.h"
 #include "src/tutorial/TargetPointBar.h"
+#include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
 
 // The daily log-in page in the play scene against the fixture's devserver, whose clock the
@@ -66,22 +65,10 @@ constexpr int64_t kDayMs = 86'400'000;
 constexpr int32_t kCoin = 1;
 constexpr int32_t kEnergy = 2;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class DailyLoginDevServerTest : public ::testing::Test {
  protected:
   DailyLoginDevServerTest() {
-    std::string error;
-    auto loaded =
-        settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
-    settings::Settings current = loaded ? *loaded : settings::Settings();
-    current.OverlayFile(server.OverlayFile().string(), error);
-    settings::Settings::SetCurrent(std::move(current));
+    testing_play::UseShippedSettingsOver(server.OverlayFile());
     GameFramework::ResetForTests();
     GameCore::ResetForTests();
     PlayerDataController::ResetForTests();
@@ -90,6 +77,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
     PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
 
     render::SdlRenderer::Options options;
+    std::string error;
     renderer = render::SdlRenderer::Create(options, error);
     if (renderer) {
       // Drawn only for the screenshots: a software frame per step would slow every wait.
@@ -98,23 +86,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
     }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    language = &init.CreateGameObject("I18N").AddComponent<I18N>();
-    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
-    language->setLanguage("EN");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.5f});
-    block.SetActive(false);
-    init.CreateGameObject(UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<UIComponent>("UI");
-    init.CreateGameObject("GameCore").AddComponent<GameCore>();
-    runtime.StepFrames(1);
+    language = testing_play::BuildInitScene(runtime);
 
     me = server.SignUpAnonymous();
     PlayerDataController::SetFirebaseUID(me.uid);
