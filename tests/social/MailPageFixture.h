@@ -118,23 +118,7 @@ class MailPageFixture : public ::testing::Test {
   }
 
   void BuildPlayScene() {
-    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
-    engine::GameObject& root = scene.CreateGameObject("Main");
-    root.SetActive(false);
-    ui::RectOf(root);
-    root.AddComponent<ui::Canvas>();
-    controller = &root.AddComponent<UIController>();
-    engine::GameObject& topObject =
-        engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
-    top = topObject.GetComponent<TopUIPanel>();
-    controller->_topUIPanel = top;
-    engine::GameObject& balances = root.CreateChild("Balances");
-    balances.AddComponent<CoinManager>();
-    balances.AddComponent<EnergyManager>();
-    balances.AddComponent<ShieldManager>();
-    engine::GameObject& flights =
-        engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
-    controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    engine::GameObject& root = testing_play::BuildPlaySceneRoot(runtime, controller, top);
     entrance = engine::Instantiate(PageTemplates::Get("UI/Parts/MailEntrance"), root)
                    .GetComponent<MailEntrance>();
     root.SetActive(true);

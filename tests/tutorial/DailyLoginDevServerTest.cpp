@@ -117,23 +117,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
   // The play scene's parts the page reaches: the controller, the top bar's counters, the
   // balance managers and the reward flights.
   void BuildPlayScene() {
-    engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
-    engine::GameObject& root = scene.CreateGameObject("Main");
-    root.SetActive(false);
-    ui::RectOf(root);
-    root.AddComponent<ui::Canvas>();
-    controller = &root.AddComponent<UIController>();
-    engine::GameObject& topObject =
-        engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
-    top = topObject.GetComponent<TopUIPanel>();
-    controller->_topUIPanel = top;
-    engine::GameObject& balances = root.CreateChild("Balances");
-    balances.AddComponent<CoinManager>();
-    balances.AddComponent<EnergyManager>();
-    balances.AddComponent<ShieldManager>();
-    engine::GameObject& flights =
-        engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
-    controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+    engine::GameObject& root = testing_play::BuildPlaySceneRoot(runtime, controller, top);
     manager = &root.CreateChild("GameManager").AddComponent<GameManager>();
     root.SetActive(true);
     runtime.StepFrames(1);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefab.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
@@ -17,10 +18,18 @@
 #include "platform/ui/RectTransform.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/I18N.h"
+#include "src/framework/UIController.h"
+#include "src/framework/ui/PageTemplates.h"
 #include "src/framework/ui/UIComponent.h"
+#include "src/network/CoinManager.h"
+#include "src/network/EnergyManager.h"
+#include "src/network/ShieldManager.h"
+#include "src/slot/RewardTweenUI.h"
+#include "src/slot/TopUIPanel.h"
 
 // The start every in-process play-scene test against a devserver shares: the shipped settings
-// under the server's overlay, and the Init scene the game's modules live in. Needs
+// under the server's overlay, the Init scene the game's modules live in, and the play scene's
+// common root. Needs
 // QM_CONTENT_DIR from the test target.
 namespace game::testing_play {
 
@@ -57,6 +66,30 @@ inline I18N* BuildInitScene(engine::TestRuntime& runtime) {
   init.CreateGameObject("GameCore").AddComponent<GameCore>();
   runtime.StepFrames(1);
   return language;
+}
+
+// The play scene's root, still inactive so the caller can add its own parts first: the UI
+// controller, the top bar, the balance managers and the reward flights.
+inline engine::GameObject& BuildPlaySceneRoot(engine::TestRuntime& runtime,
+                                              UIController*& controller, TopUIPanel*& top) {
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Game");
+  engine::GameObject& root = scene.CreateGameObject("Main");
+  root.SetActive(false);
+  ui::RectOf(root);
+  root.AddComponent<ui::Canvas>();
+  controller = &root.AddComponent<UIController>();
+  engine::GameObject& topObject =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/TopUIPanel"), root);
+  top = topObject.GetComponent<TopUIPanel>();
+  controller->_topUIPanel = top;
+  engine::GameObject& balances = root.CreateChild("Balances");
+  balances.AddComponent<CoinManager>();
+  balances.AddComponent<EnergyManager>();
+  balances.AddComponent<ShieldManager>();
+  engine::GameObject& flights =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/RewardFlights"), root);
+  controller->_rewardTweenUI = flights.GetComponent<RewardTweenUI>();
+  return root;
 }
 
 }  // namespace game::testing_play
