@@ -268,77 +268,17 @@ FriendCityController* FriendCityManager::GetFriendCityController() {
 }
 
 void FriendCityManager::LoadSpecificCity(int32_t cityIndex) {
-  const std::string address = CityAddress(cityIndex);
-  const uint64_t attempt = ++m_cityAttempt;
-  m_cityLoad.reset();
-  m_cityProgress.reset();
-  std::shared_ptr<assets::AssetCatalogue> catalogue = assets::AssetCatalogue::Current();
-  if (!catalogue || !catalogue->Locate(address)) {
-    // Not a connection problem: no retry can bring it, so the hand-off goes on without it.
-    engine::Log::Error("[FriendCity] no city \"" + address + "\" in the catalogue");
-    _isFriendCityLoaded = true;
-    return;
-  }
-  std::shared_ptr<assets::AssetCatalogue::AssetOperation> handle =
-      catalogue->LoadAssetAsync(address);
-  if (!handle) {
-    OnCityFailed(cityIndex, "the catalogue cannot load yet");
-    return;
-  }
-  m_cityLoad = handle;
-  m_cityLoadIndex = cityIndex;
-  if (UIController* controller = Controller())
-    m_cityProgress.emplace(controller->UpdateLoadingProgress(handle));
-  handle->OnCompleted(
-      {*this, [this, attempt, cityIndex](assets::AssetCatalogue::AssetOperation& op) {
-         if (attempt != m_cityAttempt)
-           return;  // abandoned after its minute: a late answer adds nothing
-         m_cityLoad.reset();
-         if (op.Status() != assets::AsyncStatus::Succeeded) {
-           m_cityProgress.reset();
-           OnCityFailed(cityIndex, op.Error());
-           return;
-         }
-         OnCityLoaded(cityIndex, op.Result());
-       }});
+  // An address the catalogue lacks is no connection problem: the hand-off goes on without it.
+  m_cityLoader.Load({CityAddress(cityIndex), [this] { _isFriendCityLoaded = true; },
+                     [this, cityIndex](std::optional<engine::Prefab> prefab) {
+                       if (prefab)
+                         m_cityTemplates[cityIndex] = std::move(*prefab);
+                       _isFriendCityLoaded = true;
+                     }});
 }
 
 void FriendCityManager::CheckCityLoadTimeout() {
-  if (!m_cityLoad || !m_cityProgress || !m_cityProgress->HasFailed())
-    return;
-  ++m_cityAttempt;  // cancels it
-  m_cityLoad.reset();
-  m_cityProgress.reset();
-  OnCityFailed(m_cityLoadIndex, "no progress for a minute");
-}
-
-void FriendCityManager::OnCityLoaded(int32_t cityIndex,
-                                     const std::shared_ptr<assets::Asset>& asset) {
-  const std::string address = CityAddress(cityIndex);
-  auto text = std::dynamic_pointer_cast<assets::TextAsset>(asset);
-  std::optional<engine::Prefab> prefab;
-  if (text)
-    prefab = PageTemplates::FromText("Catalogue/" + address, text->Text());
-  if (prefab)
-    m_cityTemplates[cityIndex] = std::move(*prefab);
-  else
-    engine::Log::Error("[FriendCity] city \"" + address + "\" is not a usable template");
-  _isFriendCityLoaded = true;
-}
-
-void FriendCityManager::OnCityFailed(int32_t cityIndex, const std::string& error) {
-  engine::Log::Warning("[FriendCity] city \"" + CityAddress(cityIndex) +
-                       "\" failed to load: " + error);
-  engine::Ref<FriendCityManager> self(this);
-  AlertPopup::Open("^text_warning!", "^text_check_internet", "^text_retry", [self, cityIndex] {
-    if (!self)
-      return;
-    if (UIController* controller = Controller()) {
-      controller->CloseLoadingPanelNow();
-      ShowLoading("^text_loading", true);
-    }
-    self->LoadSpecificCity(cityIndex);
-  });
+  m_cityLoader.CheckTimeout();
 }
 
 // ---- the target's lands ----

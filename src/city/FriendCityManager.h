@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "src/city/CatalogueTemplateLoader.h"
 #include "src/city/FriendData.h"
 #include "src/city/LandData.h"
 #include "src/framework/Enums.h"
@@ -137,8 +138,6 @@ class FriendCityManager : public engine::Component {
   void InstantiateCity(int32_t cityIndex);
   void LoadSpecificCity(int32_t cityIndex);
   void CheckCityLoadTimeout();
-  void OnCityLoaded(int32_t cityIndex, const std::shared_ptr<assets::Asset>& asset);
-  void OnCityFailed(int32_t cityIndex, const std::string& error);
   void OnReceivedFriendData(std::optional<PlayerSchema> schema, NetworkErrorMessage message);
   void OnInvitationSent(std::string uid, bool success);
   void SetInviteButton(bool interactable, const char* key);
@@ -153,10 +152,8 @@ class FriendCityManager : public engine::Component {
   bool m_initialised = false;
   // Loaded views waiting for their instantiation, by city index.
   std::map<int32_t, engine::Prefab> m_cityTemplates;
-  uint64_t m_cityAttempt = 0;  // a late answer of an abandoned attempt is ignored
-  int32_t m_cityLoadIndex = 0;
-  std::shared_ptr<assets::AssetCatalogue::AssetOperation> m_cityLoad;
-  std::optional<engine::Task<void>> m_cityProgress;  // fails after a minute of download
+  CatalogueTemplateLoader m_cityLoader{this, "[FriendCity]", "city",
+                                       CatalogueTemplateLoader::StallWatch::LoadingPanelProgress};
 };
 
 }  // namespace game

@@ -73,10 +73,6 @@ void EnableSwipe(bool enable) {
 
 constexpr int32_t kPlacedCityWaitMs = 1000;
 
-double NowRealMs() {
-  return engine::Engine::Current().GetTime().UnscaledMs();
-}
-
 }  // namespace
 
 int32_t MapTabPage::NowLevel() {
@@ -227,76 +223,17 @@ void MapTabPage::ImportLocalCity() {
 }
 
 void MapTabPage::LoadSpecificCity(int32_t cityIndex) {
-  const std::string address = CityAddress(cityIndex);
-  const uint64_t attempt = ++m_cityAttempt;
-  m_cityLoad.reset();
-  m_cityProgress.reset();
-  std::shared_ptr<assets::AssetCatalogue> catalogue = assets::AssetCatalogue::Current();
-  if (!catalogue || !catalogue->Locate(address)) {
-    // Not a connection problem: no retry can bring it, so the map goes on without it.
-    engine::Log::Error("[WorldMap] no city \"" + address + "\" in the catalogue");
-    _isCityLoaded = true;
-    return;
-  }
-  std::shared_ptr<assets::AssetCatalogue::AssetOperation> handle =
-      catalogue->LoadAssetAsync(address);
-  if (!handle) {
-    OnCityFailed(cityIndex, "the catalogue cannot load yet");
-    return;
-  }
-  m_cityLoad = handle;
-  m_cityLoadIndex = cityIndex;
-  if (UIController* controller = Controller())
-    m_cityProgress.emplace(controller->UpdateLoadingProgress(handle));
-  handle->OnCompleted(
-      {*this, [this, attempt, cityIndex](assets::AssetCatalogue::AssetOperation& op) {
-         if (attempt != m_cityAttempt)
-           return;  // abandoned after its minute: a late answer adds nothing
-         m_cityLoad.reset();
-         if (op.Status() != assets::AsyncStatus::Succeeded) {
-           m_cityProgress.reset();
-           OnCityFailed(cityIndex, op.Error());
-           return;
-         }
-         OnCityLoaded(cityIndex, op.Result());
-       }});
+  // An address the catalogue lacks is no connection problem: the map goes on without it.
+  m_cityLoader.Load({CityAddress(cityIndex), [this] { _isCityLoaded = true; },
+                     [this, cityIndex](std::optional<engine::Prefab> prefab) {
+                       if (prefab)
+                         m_cityTemplates[cityIndex] = std::move(*prefab);
+                       _isCityLoaded = true;
+                     }});
 }
 
 void MapTabPage::CheckCityLoadTimeout() {
-  if (!m_cityLoad || !m_cityProgress || !m_cityProgress->HasFailed())
-    return;
-  ++m_cityAttempt;  // cancels it
-  m_cityLoad.reset();
-  m_cityProgress.reset();
-  OnCityFailed(m_cityLoadIndex, "no progress for a minute");
-}
-
-void MapTabPage::OnCityLoaded(int32_t cityIndex, const std::shared_ptr<assets::Asset>& asset) {
-  const std::string address = CityAddress(cityIndex);
-  auto text = std::dynamic_pointer_cast<assets::TextAsset>(asset);
-  std::optional<engine::Prefab> prefab;
-  if (text)
-    prefab = PageTemplates::FromText("Catalogue/" + address, text->Text());
-  if (prefab)
-    m_cityTemplates[cityIndex] = std::move(*prefab);
-  else
-    engine::Log::Error("[WorldMap] city \"" + address + "\" is not a usable template");
-  _isCityLoaded = true;
-}
-
-void MapTabPage::OnCityFailed(int32_t cityIndex, const std::string& error) {
-  engine::Log::Warning("[WorldMap] city \"" + CityAddress(cityIndex) +
-                       "\" failed to load: " + error);
-  engine::Ref<MapTabPage> self(this);
-  AlertPopup::Open("^text_warning!", "^text_check_internet", "^text_retry", [self, cityIndex] {
-    if (!self)
-      return;
-    if (UIController* controller = Controller()) {
-      controller->CloseLoadingPanelNow();
-      ShowLoading(true);
-    }
-    self->LoadSpecificCity(cityIndex);
-  });
+  m_cityLoader.CheckTimeout();
 }
 
 void MapTabPage::InstantiateCity(int32_t cityIndex) {
@@ -452,75 +389,21 @@ engine::Task<void> MapTabPage::OpenCityAsync(engine::Ref<MapTabPage> self, int32
 // ---- loading a city button ----
 
 void MapTabPage::LoadSepecificCityButton(int32_t cityIndex) {
-  const std::string address = CityButtonAddress(cityIndex);
-  const uint64_t attempt = ++m_buttonAttempt;
-  m_buttonLoading = false;
-  std::shared_ptr<assets::AssetCatalogue> catalogue = assets::AssetCatalogue::Current();
-  if (!catalogue || !catalogue->Locate(address)) {
-    // Not a connection problem: no retry can bring it, so the map goes on without it.
-    engine::Log::Error("[WorldMap] no city button \"" + address + "\" in the catalogue");
+  const auto missing = [this] {
     m_cityButtonMissing = true;
     _isCityButtonLoaded = true;
-    return;
-  }
-  std::shared_ptr<assets::AssetCatalogue::AssetOperation> handle =
-      catalogue->LoadAssetAsync(address);
-  if (!handle) {
-    OnCityButtonFailed(cityIndex, "the catalogue cannot load yet");
-    return;
-  }
-  m_buttonLoading = true;
-  m_buttonLoadIndex = cityIndex;
-  m_buttonLoadStartMs = NowRealMs();
-  handle->OnCompleted(
-      {*this, [this, attempt, cityIndex](assets::AssetCatalogue::AssetOperation& op) {
-         if (attempt != m_buttonAttempt)
-           return;  // abandoned at its time-out: a late answer adds nothing
-         m_buttonLoading = false;
-         if (op.Status() != assets::AsyncStatus::Succeeded) {
-           OnCityButtonFailed(cityIndex, op.Error());
-           return;
-         }
-         OnCityButtonLoaded(cityIndex, op.Result());
+  };
+  m_buttonLoader.Load(
+      {CityButtonAddress(cityIndex), missing, [this](std::optional<engine::Prefab> prefab) {
+         if (!prefab)
+           m_cityButtonMissing = true;
+         m_loadedCityButton = std::move(prefab);
+         _isCityButtonLoaded = true;
        }});
 }
 
 void MapTabPage::CheckCityButtonTimeout() {
-  if (!m_buttonLoading || NowRealMs() - m_buttonLoadStartMs < kCityButtonTimeoutMs)
-    return;
-  ++m_buttonAttempt;  // cancels it
-  m_buttonLoading = false;
-  OnCityButtonFailed(m_buttonLoadIndex, "timed out after 20 s");
-}
-
-void MapTabPage::OnCityButtonLoaded(int32_t cityIndex,
-                                    const std::shared_ptr<assets::Asset>& asset) {
-  const std::string address = CityButtonAddress(cityIndex);
-  auto text = std::dynamic_pointer_cast<assets::TextAsset>(asset);
-  std::optional<engine::Prefab> prefab;
-  if (text)
-    prefab = PageTemplates::FromText("Catalogue/" + address, text->Text());
-  if (!prefab) {
-    engine::Log::Error("[WorldMap] city button \"" + address + "\" is not a usable template");
-    m_cityButtonMissing = true;
-  }
-  m_loadedCityButton = std::move(prefab);
-  _isCityButtonLoaded = true;
-}
-
-void MapTabPage::OnCityButtonFailed(int32_t cityIndex, const std::string& error) {
-  engine::Log::Warning("[WorldMap] city button \"" + CityButtonAddress(cityIndex) +
-                       "\" failed to load: " + error);
-  engine::Ref<MapTabPage> self(this);
-  AlertPopup::Open("^text_warning!", "^text_check_internet", "^text_retry", [self, cityIndex] {
-    if (!self)
-      return;
-    if (UIController* controller = Controller()) {
-      controller->CloseLoadingPanelNow();
-      ShowLoading();
-    }
-    self->LoadSepecificCityButton(cityIndex);
-  });
+  m_buttonLoader.CheckTimeout();
 }
 
 void MapTabPage::InstantiateCityButton(int32_t cityIndex) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Task.h"
 #include "platform/ui/Button.h"
+#include "src/city/CatalogueTemplateLoader.h"
 #include "src/slot/TabPage.h"
 
 namespace game {
@@ -92,13 +93,9 @@ class MapTabPage : public TabPage {
   static std::function<bool()> CityReady(engine::Ref<MapTabPage> self);
   // A city button's tap: the city loaded when it is not yet, then opened.
   static engine::Task<void> OpenCityAsync(engine::Ref<MapTabPage> self, int32_t index);
-  void OnCityFailed(int32_t cityIndex, const std::string& error);
-  void OnCityLoaded(int32_t cityIndex, const std::shared_ptr<assets::Asset>& asset);
   void WireGoMapButton(MyCityController& city, int32_t cityIndex);
   MyCityController* CityAt(int32_t cityIndex) const;
   bool MapShows() const;
-  void OnCityButtonFailed(int32_t cityIndex, const std::string& error);
-  void OnCityButtonLoaded(int32_t cityIndex, const std::shared_ptr<assets::Asset>& asset);
   void OpenCurrentCity();
   static int32_t NowLevel();
   static int32_t HighestCityLevel();
@@ -106,17 +103,14 @@ class MapTabPage : public TabPage {
   std::optional<engine::Prefab> m_loadedCityButton;
   // Both set when a button's address is not in the catalogue: retrying cannot bring it.
   bool m_cityButtonMissing = false;
-  uint64_t m_buttonAttempt = 0;  // a late answer of an abandoned attempt is ignored
-  bool m_buttonLoading = false;
-  int32_t m_buttonLoadIndex = 0;
-  double m_buttonLoadStartMs = 0.0;
+  CatalogueTemplateLoader m_buttonLoader{this, "[WorldMap]", "city button",
+                                         CatalogueTemplateLoader::StallWatch::Deadline,
+                                         kCityButtonTimeoutMs};
 
   // Loaded city views waiting for their instantiation, by city index.
   std::map<int32_t, engine::Prefab> m_cityTemplates;
-  uint64_t m_cityAttempt = 0;  // a late answer of an abandoned attempt is ignored
-  int32_t m_cityLoadIndex = 0;
-  std::shared_ptr<assets::AssetCatalogue::AssetOperation> m_cityLoad;
-  std::optional<engine::Task<void>> m_cityProgress;  // fails after a minute of download
+  CatalogueTemplateLoader m_cityLoader{this, "[WorldMap]", "city",
+                                       CatalogueTemplateLoader::StallWatch::LoadingPanelProgress};
   bool m_openingCity = false;  // a tap's load runs; taps meanwhile are dropped
 };
 
