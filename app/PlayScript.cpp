@@ -290,6 +290,10 @@ bool PlayScript::TapWhenReachable(const std::string& path, World& world) {
     return false;
   const auto corners = ui::RectOf(*object).GetWorldCorners();
   const render::Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+  // A page still sliding in sits beside the screen, where no cover lies over it.
+  const render::Vector2 screen = world.ui.ScreenSize();
+  if (centre.x < 0 || centre.y < 0 || centre.x >= screen.x || centre.y >= screen.y)
+    return false;
   engine::GameObject* hit = world.ui.Raycaster().Raycast(centre);
   if (hit != object && (hit == nullptr || !hit->IsChildOf(*object)))
     return false;

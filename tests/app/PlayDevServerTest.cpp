@@ -541,7 +541,6 @@ TEST_F(PlayDevServerTest, TwoPlayersAShieldBlocksTheFirstAttackTheSecondHitsAndA
       shot("target_city_attack_blocked_en") + leave +
       "tap SlotPage/SpinButton\n"
       "wait-object FriendCity/UserDataGroup\n"
-      "frames 60\n"
       "tap Land2/Functions/Action\n"
       "wait-object FriendCity/BottomConfirmButton\n" +
       shot("target_city_after_attack_en") + leave +

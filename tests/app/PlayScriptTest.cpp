@@ -4,6 +4,7 @@
 
 #include "app/PlayScript.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -87,6 +88,36 @@ TEST_F(PlayScriptRunTest, ATapWaitsUntilItsTargetTakesTapsAndClicksItOnce) {
   Play(*script, 20);
   EXPECT_TRUE(script->Finished());
   EXPECT_EQ(clicks, 1);
+}
+
+// A page sliding in beside the screen is covered by nothing drawn, yet no player can reach it: the
+// tap waits until the button is on the screen, then clicks once.
+TEST_F(PlayScriptRunTest, ATapWaitsUntilItsButtonIsOnTheScreen) {
+  engine::GameObject& page = Box(canvasObject, "Page", {0, 0}, {360, 640});
+  engine::GameObject& target = Box(page, "Start", {0, 0}, {120, 60});
+  ui::Button& button = target.AddComponent<ui::Button>();
+  int clicks = 0;
+  button.onClick.Add([&clicks] { ++clicks; });
+  struct Case {
+    const char* name;
+    ui::Vector2 offScreen;
+  };
+  const Case cases[] = {{"beside the screen", {-400, 0}}, {"below the screen", {0, -700}}};
+  for (const Case& c : cases) {
+    clicks = 0;
+    ui::RectOf(page).SetAnchoredPosition(c.offScreen);
+    std::string error;
+    auto script = app::PlayScript::Parse("tap Canvas/Page/Start\nframes 2\n", error);
+    ASSERT_TRUE(script) << error;
+    Play(*script, 10);
+    EXPECT_EQ(clicks, 0) << c.name;
+    EXPECT_FALSE(script->Finished()) << c.name;
+
+    ui::RectOf(page).SetAnchoredPosition({0, 0});
+    Play(*script, 10);
+    EXPECT_TRUE(script->Finished()) << c.name;
+    EXPECT_EQ(clicks, 1) << c.name;
+  }
 }
 
 TEST_F(PlayScriptRunTest, AWaitForATextHoldsUntilTheLabelShowsItExactly) {
