@@ -621,4 +621,57 @@ TEST_P(MapCityPageEndTest, ThePageEndingDuringALoadLeavesNothingToAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Loads, MapCityPageEndTest, ::testing::Values("1_CityButton", "0_MyCity"));
 
+struct MapTutorialCase {
+  const char* name;
+  game::TutorialType progress;
+  bool running;
+};
+
+class MapCityTutorialTest : public MapCityTest,
+                            public ::testing::WithParamInterface<MapTutorialCase> {};
+
+// A pending tutorial keeps the swipe off when a city is entered; a running one also leaves
+// the city as the tutorial built it when the tab is left, opens no land buttons when the tab
+// comes back and reports no way in or out of the first city.
+TEST_P(MapCityTutorialTest, TheMapLeavesTheCityToTheTutorial) {
+  const MapTutorialCase& c = GetParam();
+  UseCatalogue({});
+  game::PlayerDataController::SetTutorialProgress(static_cast<int32_t>(c.progress));
+  game::MapTabPage& map = StartMap(1);
+  runtime.Step(2500);
+  ASSERT_TRUE(CityShows(0));
+  tutorial->InTutorial = c.running;
+  const bool completed = c.progress == game::TutorialType::Completed;
+
+  ASSERT_TRUE(input.Tap(goMap->GetGameObject()));
+  ASSERT_TRUE(MapShows());
+  controller->EnableSwipeGesture(false);
+  ASSERT_TRUE(input.Tap(map.m_goBackNowCity->GetGameObject()));
+  ASSERT_TRUE(CityShows(0));
+  EXPECT_EQ(swipe->CanTrigger, completed) << "entering the city";
+  EXPECT_EQ(Events("click_button").size(), c.running ? 0u : 2u);
+
+  // The server's lands, as an attack would have left them: house 0 complete and knocked down
+  // to level 2, against the empty land on show.
+  auto lands = std::make_shared<game::PlayerDataController::LandList>();
+  for (int i = 0; i < 5; ++i)
+    lands->push_back(i == 0 ? game::LandData(0, true, 1, 2) : game::LandData(i, false, i + 1, 0));
+  game::PlayerDataController::SetLandDatas(lands);
+  map.Pause();
+  EXPECT_EQ(LandOf(0).NowLevel, c.running ? 0 : 2) << "redrawn from the server when left";
+
+  game::PlayerDataController::SetLandDatas(
+      std::make_shared<game::PlayerDataController::LandList>());
+  city->CloseLandButton();
+  map.Resume();
+  EXPECT_EQ(LandOf(1).FunctionGroup->ActiveSelf(), !c.running) << "the beginner's land buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MapCityTutorialTest,
+    ::testing::Values(MapTutorialCase{"Completed", game::TutorialType::Completed, false},
+                      MapTutorialCase{"Pending", game::TutorialType::None, false},
+                      MapTutorialCase{"Running", game::TutorialType::None, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -343,6 +343,43 @@ TEST_F(TargetCityTest, TheTutorialRaidCreditsAThirdOfItsRewardPerDigAndShowsTheW
   EXPECT_EQ(fake->Count(), 0u);
 }
 
+// The tutorial hears the revenge list open and close on its made-up city; a real attack's
+// list tells nobody.
+TEST_F(TargetCityTest, OnlyTheTutorialsRevengeListReportsItsOpeningAndClosing) {
+  struct Case {
+    bool inTutorial;
+    Type type;
+    int events;
+  };
+  Start();
+  int opened = 0;
+  int closed = 0;
+  auto count = [](int& counter) {
+    return game::EventModule::EventHandle::FromFunction(
+        [&counter](const game::EventArgs&) { ++counter; });
+  };
+  game::GameCore::Event()->Subscribe(game::EventType::OpenedRevengeList, count(opened), false);
+  game::GameCore::Event()->Subscribe(game::EventType::CloseRevengeList, count(closed), false);
+  for (const Case& c : {Case{false, Type::Attack, 0}, Case{true, Type::TutorialAttack, 1},
+                        Case{true, Type::TutorialAttack2, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    tutorial->InTutorial = c.inTutorial;
+    opened = closed = 0;
+    SetTarget(TwoHouses());
+    Open(c.type);
+    ASSERT_TRUE(input.Tap(manager->RevengeButton->GetGameObject())) << input.LastError();
+    runtime.StepFrames(2);
+    ASSERT_TRUE(Shown(manager->AttackRevengeFriendListPanel));
+    EXPECT_EQ(opened, c.events);
+    EXPECT_EQ(closed, 0);
+    ASSERT_TRUE(input.Tap(manager->CloseRevengePanelButton->GetGameObject())) << input.LastError();
+    runtime.StepFrames(2);
+    EXPECT_FALSE(Shown(manager->AttackRevengeFriendListPanel));
+    EXPECT_EQ(opened, c.events);
+    EXPECT_EQ(closed, c.events);
+  }
+}
+
 TEST_F(TargetCityTest, ANewTargetPickedDuringAShowStopsItBeforeItTouchesTheNewCity) {
   Start();
   SetTarget(TwoHouses());

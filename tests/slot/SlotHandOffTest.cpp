@@ -363,7 +363,15 @@ TEST_F(SlotHandOffTest, TutorialAttacksAndTheRaidOpenTheirMadeUpCitiesWithoutThe
     slot->SetupSpecificSpin(c.condition);
     slot->SetupAttackType(c.tutorialType);
     runtime.Step(1000);
+    // What a real attack would have left: the tutorial's end of spin does not pay it.
+    friendCity->AttackRaward = 5000;
+    const int64_t coinsBefore = game::PlayerDataController::CoinCount();
     ASSERT_TRUE(input.Tap(kButtonPath)) << input.LastError();
+    ASSERT_TRUE(runtime.RunUntil([this] { return controller->IsLoading(); }, 10000));
+    const double overlayAt = GameMs();
+    ASSERT_TRUE(runtime.RunUntil([this] { return friendCity->NowFriendData.UID != "old"; }));
+    EXPECT_GE(GameMs() - overlayAt, 500.0) << "the made-up target comes after half a second";
+    EXPECT_LT(GameMs() - overlayAt, 600.0);
     ASSERT_TRUE(runtime.RunUntil([this] { return OpenView() != nullptr; }, 10000));
     EXPECT_EQ(fake->Count(), 0u);
     EXPECT_TRUE(SpinResultEvents().empty());
@@ -374,6 +382,8 @@ TEST_F(SlotHandOffTest, TutorialAttacksAndTheRaidOpenTheirMadeUpCitiesWithoutThe
     EXPECT_FALSE(transitionImage->GetGameObject().ActiveSelf()) << "the fade back is at once";
     friendCity->IsInteractFinish = true;
     ASSERT_TRUE(RunUntilRest());
+    EXPECT_EQ(game::PlayerDataController::CoinCount(), coinsBefore);
+    friendCity->AttackRaward = 0;
     OpenView()->GetGameObject().SetActive(false);
     tabs->SwitchToTabPage(3);
   }

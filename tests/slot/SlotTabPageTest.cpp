@@ -126,6 +126,28 @@ TEST_F(SlotTabPageTest, InTheTutorialThePageCountsNoRecoveryAndHidesItsHints) {
   EXPECT_FALSE(page->_achievementEntrance->GetGameObject().ActiveSelf());
 }
 
+// Coins won on the slot page refresh the build hint, except in the tutorial, whose script
+// points at the controls itself.
+TEST_F(SlotTabPageTest, CoinsWonInTheTutorialLeaveTheBuildHintAlone) {
+  for (const bool inTutorial : {false, true}) {
+    SCOPED_TRACE(inTutorial);
+    if (page == nullptr)
+      StartOnSlotPage();
+    tutorial->InTutorial = inTutorial;
+    game::PlayerDataController::SetCoinCount(0);
+    game::PlayerDataController::SetHousePriceList(
+        std::make_shared<game::PlayerDataController::PriceMap>(
+            game::PlayerDataController::PriceMap{{0, 100}, {1, 300}}));
+    controller->SetupBuildHint();
+    page->UpdateBuildHint();
+    ASSERT_EQ(controller->CanBuildHouseCount, 0);
+    game::CoinManager::Instance()->Get(200);
+    runtime.StepFrames(1);
+    EXPECT_EQ(controller->CanBuildHouseCount, inTutorial ? 0 : 1);
+    EXPECT_EQ(page->_hintText->GetText(), inTutorial ? "0" : "1");
+  }
+}
+
 TEST_F(SlotTabPageTest, TheCountdownTextPutsTheTimeFirstInJapanese) {
   struct Case {
     engine::SystemLanguage language;

@@ -19,6 +19,7 @@
 #include "src/startup/LoginMenuController.h"
 #include "src/startup/NotificationManager.h"
 #include "src/startup/NotificationType.h"
+#include "src/tutorial/TutorialManager.h"
 #include "tests/startup/ServicesFixture.h"
 
 namespace game {
@@ -127,6 +128,26 @@ TEST_F(GameSceneTest, ANewGuestIsNamedTheTabsStartAndTheRemindersAreSet) {
   ASSERT_NE(UIController::Instance(), nullptr);
   EXPECT_EQ(UIController::Instance()->TabPage()->CurrentTabPageIndex, TabPageController::kMapTab);
   EXPECT_EQ(FunnelSteps().back(), "12_Start_Game");
+  EXPECT_EQ(ScheduledIds(), (std::vector<int32_t>{2, 10, 11, 12}));
+}
+
+// The reminders are scheduled again every twenty minutes; while the tutorial runs the
+// energy-below-20 one is taken away and stays away, and it comes back after the tutorial.
+TEST_F(GameSceneTest, TheTutorialTakesTheLowEnergyReminderAwayUntilItEnds) {
+  PlayerDataController::SetTutorialProgress(0);
+  PlayerDataController::SetEnergyCount(10);
+  EnterGame();
+  ASSERT_EQ(ScheduledIds(), (std::vector<int32_t>{2, 10, 11, 12}));
+  TutorialManager* tutorial = TutorialManager::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  tutorial->InTutorial = true;
+  runtime.SetFrameMs(1000.0);
+  for (int pass = 0; pass < 2; ++pass) {
+    runtime.Step(GameManager::kNotificationRegistryMs + 1000.0);
+    EXPECT_EQ(ScheduledIds(), (std::vector<int32_t>{10, 11, 12})) << "pass " << pass;
+  }
+  tutorial->InTutorial = false;
+  runtime.Step(GameManager::kNotificationRegistryMs + 1000.0);
   EXPECT_EQ(ScheduledIds(), (std::vector<int32_t>{2, 10, 11, 12}));
 }
 
