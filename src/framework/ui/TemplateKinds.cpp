@@ -95,6 +95,10 @@
 #include "src/tutorial/DailySignReward.h"
 #include "src/tutorial/TargetGiftReward.h"
 #include "src/tutorial/TargetPointBar.h"
+#include "src/tutorial/TutorialStepButtons.h"
+#include "src/tutorial/TutorialStepInput.h"
+#include "src/tutorial/TutorialStepSpinButton.h"
+#include "src/tutorial/TutorialStepTabButton.h"
 
 namespace game {
 
@@ -133,6 +137,10 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   SlotController::DeclareTemplateKind(registry);
   SlotTabPage::DeclareTemplateKind(registry);
   AchievementEntrance::DeclareTemplateKind(registry);
+  TutorialStepButtons::DeclareTemplateKind(registry);
+  TutorialStepInput::DeclareTemplateKind(registry);
+  TutorialStepSpinButton::DeclareTemplateKind(registry);
+  TutorialStepTabButton::DeclareTemplateKind(registry);
   FlyingRewards::DeclareTemplateKind(registry);
   FlyRewardPool::DeclareTemplateKind(registry);
   RewardTweenUI::DeclareTemplateKind(registry);
