@@ -31,4 +31,8 @@ void FriendTabPage::SetupRevengeListActionButton(Enums::InteractFriendCityType r
                     std::string(Enums::NameOf(revengeType)));
 }
 
+void FriendTabPage::VisitRankingFriend(const LeadboardData& row) {
+  engine::Log::Info("[FriendTab] no visit of " + row.Uid + " from the ranking yet");
+}
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "src/framework/Enums.h"
 #include "src/slot/TabPage.h"
+#include "src/social/LeadboardData.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ class FriendTabPage : public TabPage {
   void SetupFriendListInteractButton(Enums::InteractFriendCityType interactType);
   void SetupRevengeList();
   void SetupRevengeListActionButton(Enums::InteractFriendCityType revengeType);
+  // The visit of a friend's city from the friend ranking's row.
+  void VisitRankingFriend(const LeadboardData& row);
 };
 
 }  // namespace game

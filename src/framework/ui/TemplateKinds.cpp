@@ -63,11 +63,17 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
+#include "src/social/LeadboardLoopItem.h"
+#include "src/social/LeadboardLoopItemLoopScrollView.h"
 #include "src/social/MailEntrance.h"
 #include "src/social/MailInfoUI.h"
 #include "src/social/MailLoopItem.h"
 #include "src/social/MailLoopScrollview.h"
 #include "src/social/MailUI.h"
+#include "src/social/RankingPage.h"
+#include "src/social/SearchPage.h"
+#include "src/social/ViewPlayerLoopItem.h"
+#include "src/social/ViewPlayerLoopScrollView.h"
 #include "src/social/events/RouletteEntranceButton.h"
 #include "src/social/events/RouletteInfoUI.h"
 #include "src/social/events/RouletteItem.h"
@@ -192,6 +198,12 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   RouletteInfoUI::DeclareTemplateKind(registry);
   RouletteItem::DeclareTemplateKind(registry);
   RouletteUI::DeclareTemplateKind(registry);
+  ViewPlayerLoopItem::DeclareTemplateKind(registry);
+  ViewPlayerLoopScrollView::DeclareTemplateKind(registry);
+  LeadboardLoopItem::DeclareTemplateKind(registry);
+  LeadboardLoopItemLoopScrollView::DeclareTemplateKind(registry);
+  RankingPage::DeclareTemplateKind(registry);
+  SearchPage::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
