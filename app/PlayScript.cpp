@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/engine/Log.h"
@@ -31,12 +32,31 @@ constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
                            {"wait-text", PlayScript::Kind::WaitText, true},
                            {"tap", PlayScript::Kind::Tap, true},
                            {"tap-at", PlayScript::Kind::TapAt, true},
+                           {"tap-step", PlayScript::Kind::TapStep, true},
                            {"back", PlayScript::Kind::Back, false},
                            {"type", PlayScript::Kind::Type, true},
                            {"frames", PlayScript::Kind::Frames, true},
                            {"wait-delivered", PlayScript::Kind::WaitDelivered, false},
                            {"screenshot", PlayScript::Kind::Screenshot, true},
                            {"check-labels", PlayScript::Kind::CheckLabels, false}};
+
+// The tutorial's parts and steps by the names the templates give them, as numbers.
+constexpr const char* kTutorialParts[] = {"CreateFirstBuilding", "NameChange", "SlotMachine"};
+constexpr int kTutorialStepCount = 10;
+
+int TutorialPartNumber(const std::string& name) {
+  for (size_t i = 0; i < std::size(kTutorialParts); ++i)
+    if (name == kTutorialParts[i])
+      return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int TutorialStepNumber(const std::string& name) {
+  for (int i = 1; i <= kTutorialStepCount; ++i)
+    if (name == "Step" + std::to_string(i))
+      return i;
+  return 0;
+}
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -68,6 +88,21 @@ bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::str
         error = "tap-at takes two numbers, X and Y";
         return false;
       }
+      return true;
+    }
+    case PlayScript::Kind::TapStep: {
+      std::istringstream words(argument);
+      std::string part, number, rest;
+      words >> part >> number >> rest;
+      step.part = TutorialPartNumber(part);
+      step.tutorialStep = TutorialStepNumber(number);
+      if (step.part == 0 || step.tutorialStep == 0 || !rest.empty()) {
+        error =
+            "tap-step takes a tutorial part (CreateFirstBuilding, NameChange, SlotMachine) "
+            "and a step (Step1 to Step10)";
+        return false;
+      }
+      step.text = part + " " + number;
       return true;
     }
     case PlayScript::Kind::WaitText: {
@@ -198,6 +233,8 @@ bool PlayScript::Perform(const Step& step, World& world) {
       events.QueuePointerDown(0, {step.x, step.y});
       m_pointerDown = true;
       return false;
+    case Kind::TapStep:
+      return TapMarkedControl(step, world);
     case Kind::Back:
       events.QueueBackKey();
       return true;
@@ -278,27 +315,50 @@ std::vector<std::string> PlayScript::LabelsOutsideTheirBoxes(engine::SceneManage
 
 // Waits, as a player would, until the object is on screen and nothing covers its centre.
 bool PlayScript::TapWhenReachable(const std::string& path, World& world) {
-  ui::EventSystem& events = world.ui.Events();
   if (m_pointerDown) {
-    events.QueuePointerUp(0, m_pointerAt);
+    world.ui.Events().QueuePointerUp(0, m_pointerAt);
     m_pointerDown = false;
     return true;
   }
   world.ui.RunLayout();
   engine::GameObject* object = ui::Find(path);
-  if (object == nullptr)
+  return object != nullptr && TapCentre(*object, nullptr, world);
+}
+
+// The marked control is found anew each frame: a page opened again brings a new marker.
+bool PlayScript::TapMarkedControl(const Step& step, World& world) {
+  if (m_pointerDown) {
+    world.ui.Events().QueuePointerUp(0, m_pointerAt);
+    m_pointerDown = false;
+    return true;
+  }
+  if (!world.markedControl) {
+    m_failure = "line " + std::to_string(step.line) + ": this run has no tutorial markers";
     return false;
-  const auto corners = ui::RectOf(*object).GetWorldCorners();
+  }
+  world.ui.RunLayout();
+  engine::GameObject* control = world.markedControl(step.part, step.tutorialStep);
+  if (control == nullptr || !control->ActiveInHierarchy())
+    return false;
+  engine::GameObject* copy = world.overlayCopy ? world.overlayCopy() : nullptr;
+  return TapCentre(*control, copy, world);
+}
+
+bool PlayScript::TapCentre(engine::GameObject& object, engine::GameObject* standIn, World& world) {
+  const auto corners = ui::RectOf(object).GetWorldCorners();
   const render::Vector2 centre = (corners[0] + corners[2]) * 0.5f;
   // A page still sliding in sits beside the screen, where no cover lies over it.
   const render::Vector2 screen = world.ui.ScreenSize();
   if (centre.x < 0 || centre.y < 0 || centre.x >= screen.x || centre.y >= screen.y)
     return false;
   engine::GameObject* hit = world.ui.Raycaster().Raycast(centre);
-  if (hit != object && (hit == nullptr || !hit->IsChildOf(*object)))
+  const auto takes = [hit](const engine::GameObject* target) {
+    return target != nullptr && hit != nullptr && (hit == target || hit->IsChildOf(*target));
+  };
+  if (!takes(&object) && !takes(standIn))
     return false;
   m_pointerAt = centre;
-  events.QueuePointerDown(0, centre);
+  world.ui.Events().QueuePointerDown(0, centre);
   m_pointerDown = true;
   return false;
 }

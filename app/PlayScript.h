@@ -25,6 +25,9 @@ namespace app {
 //   wait-text PATH TEXT until the label of the active object at PATH shows TEXT exactly
 //   tap PATH            once PATH is on screen and takes taps there, taps its centre
 //   tap-at X Y          taps the screen point (canvas units)
+//   tap-step PART STEP  once the control marked as step STEP of tutorial part PART is on
+//                       screen and takes taps there (itself or the tutorial overlay's copy
+//                       of it), taps its centre: `tap-step SlotMachine Step2`
 //   back                the back key
 //   type TEXT           types TEXT into the selected field
 //   frames N            lets N frames pass
@@ -43,6 +46,7 @@ class PlayScript {
     WaitText,
     Tap,
     TapAt,
+    TapStep,
     Back,
     Type,
     Frames,
@@ -57,6 +61,8 @@ class PlayScript {
     float x = 0, y = 0;
     long count = 0;
     int line = 0;
+    int part = 0;  // tap-step: the tutorial part and step, as their numbers
+    int tutorialStep = 0;
   };
 
   // What the steps act on. `screenshot` is null in runs that draw nothing, and `measuresText`
@@ -67,6 +73,12 @@ class PlayScript {
     std::filesystem::path dataDir;
     std::function<bool(const std::string& file, std::string& error)> screenshot;
     bool measuresText = false;
+    // The control marked as a tutorial part's step, or null while none is registered; null in
+    // runs without the game's tutorial.
+    std::function<engine::GameObject*(int part, int step)> markedControl;
+    // The tutorial overlay's copy of the pointed control, which takes its taps while the
+    // overlay points at it; null while it points at nothing.
+    std::function<engine::GameObject*()> overlayCopy;
   };
 
   // The shown labels whose text, at the size it is drawn, is wider or taller than its box:
@@ -92,6 +104,10 @@ class PlayScript {
   // True when the step is done and the next may start this frame.
   bool Perform(const Step& step, World& world);
   bool TapWhenReachable(const std::string& path, World& world);
+  bool TapMarkedControl(const Step& step, World& world);
+  // Taps the object's centre once it is on the screen and the object, or `standIn`, takes
+  // the taps there; true once the tap is over.
+  bool TapCentre(engine::GameObject& object, engine::GameObject* standIn, World& world);
   void CheckLabels(const Step& step, World& world);
   static bool AnalyticsQueued(const std::filesystem::path& dataDir);
 

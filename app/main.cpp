@@ -235,7 +235,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
     return 1;
   AttachAudioSources();
 
-  app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr};
+  app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr, false, nullptr, nullptr};
   world.measuresText = renderer != nullptr;
   if (renderer)
     world.screenshot = [&renderer](const std::string& file, std::string& error) {

@@ -23,11 +23,14 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
       "back\n"
       "wait-delivered\n"
       "screenshot out.png\n"
-      "wait-text Top/Coins/Amount  1,980,000 coins \n",
+      "wait-text Top/Coins/Amount  1,980,000 coins \n"
+      "tap-step  SlotMachine Step10\n",
       error);
   ASSERT_TRUE(script) << error;
   const auto& steps = script->Steps();
-  ASSERT_EQ(steps.size(), 9u);
+  ASSERT_EQ(steps.size(), 10u);
+  EXPECT_EQ(steps[9].part, 3);
+  EXPECT_EQ(steps[9].tutorialStep, 10);
   EXPECT_EQ(steps[8].text, "Top/Coins/Amount");
   EXPECT_EQ(steps[8].shown, "1,980,000 coins");
   EXPECT_EQ(steps[1].text, "Canvas/Buttons/Start");
@@ -49,7 +52,13 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
                        {"tap-at 10 20 30", "two numbers"},
                        {"back now", "back takes no argument"},
                        {"wait-text Canvas/Coins", "a path and the text"},
-                       {"wait-scene", "needs an argument"}};
+                       {"wait-scene", "needs an argument"},
+                       {"tap-step SlotMachine", "a tutorial part"},
+                       {"tap-step Slot Step1", "a tutorial part"},
+                       {"tap-step None Step1", "a tutorial part"},
+                       {"tap-step NameChange Step11", "Step1 to Step10"},
+                       {"tap-step NameChange Step0", "Step1 to Step10"},
+                       {"tap-step NameChange Step2 now", "a tutorial part"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::PlayScript::Parse(bad.text, error)) << bad.text;
@@ -59,7 +68,8 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
 
 class PlayScriptRunTest : public uitest::UiFixture {
  protected:
-  app::PlayScript::World world{runtime.GetEngine().Scenes(), ui, {}, nullptr};
+  app::PlayScript::World world{
+      runtime.GetEngine().Scenes(), ui, {}, nullptr, false, nullptr, nullptr};
 
   // Advances the script once a frame, as the game's loop does.
   void Play(app::PlayScript& script, int frames) {
@@ -118,6 +128,62 @@ TEST_F(PlayScriptRunTest, ATapWaitsUntilItsButtonIsOnTheScreen) {
     EXPECT_TRUE(script->Finished()) << c.name;
     EXPECT_EQ(clicks, 1) << c.name;
   }
+}
+
+// A tutorial step's tap waits until the step's control is marked and reachable at its
+// centre, itself or through the overlay's copy of it; the cover alone takes no tap.
+TEST_F(PlayScriptRunTest, ATutorialStepsTapGoesToItsMarkedControlOrTheOverlaysCopy) {
+  engine::GameObject& control = Box(canvasObject, "Spin", {40, -200}, {100, 60});
+  int controlClicks = 0;
+  control.AddComponent<ui::Button>().onClick.Add([&controlClicks] { ++controlClicks; });
+  engine::GameObject* marked = nullptr;
+  engine::GameObject* copy = nullptr;
+  int askedPart = 0, askedStep = 0;
+  world.markedControl = [&](int part, int step) {
+    askedPart = part;
+    askedStep = step;
+    return marked;
+  };
+  world.overlayCopy = [&copy] { return copy; };
+  std::string error;
+  auto script = app::PlayScript::Parse("tap-step SlotMachine Step2\nframes 2\n", error);
+  ASSERT_TRUE(script) << error;
+
+  Play(*script, 10);
+  EXPECT_FALSE(script->Finished()) << "nothing is marked yet";
+  EXPECT_EQ(askedPart, 3);
+  EXPECT_EQ(askedStep, 2);
+  marked = &control;
+  Play(*script, 10);
+  EXPECT_TRUE(script->Finished());
+  EXPECT_EQ(controlClicks, 1) << "with no overlay the control itself takes the tap";
+
+  // Under the overlay's cover only its copy, at the control's place, takes the tap.
+  engine::GameObject& cover = Box(canvasObject, "Cover", {0, 0}, {360, 640});
+  engine::GameObject& copyObject = Box(cover, "Copy", {40, -200}, {100, 60});
+  int copyClicks = 0;
+  copyObject.AddComponent<ui::Button>().onClick.Add([&copyClicks] { ++copyClicks; });
+  copyObject.SetActive(false);
+  runtime.StepFrames(1);
+  script = app::PlayScript::Parse("tap-step SlotMachine Step2\nframes 2\n", error);
+  ASSERT_TRUE(script) << error;
+  Play(*script, 10);
+  EXPECT_FALSE(script->Finished()) << "the cover lies over the control";
+  copyObject.SetActive(true);
+  copy = &copyObject;
+  Play(*script, 10);
+  EXPECT_TRUE(script->Finished());
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(controlClicks, 1);
+}
+
+TEST_F(PlayScriptRunTest, ATutorialStepsTapInARunWithoutTheTutorialStopsTheScript) {
+  std::string error;
+  auto script = app::PlayScript::Parse("tap-step NameChange Step1\n", error);
+  ASSERT_TRUE(script) << error;
+  Play(*script, 3);
+  EXPECT_NE(script->Failure().find("line 1: this run has no tutorial markers"), std::string::npos)
+      << script->Failure();
 }
 
 TEST_F(PlayScriptRunTest, AWaitForATextHoldsUntilTheLabelShowsItExactly) {
