@@ -326,11 +326,18 @@ bool PlayScript::TapWhenReachable(const std::string& path, World& world) {
 }
 
 // The marked control is found anew each frame: a page opened again brings a new marker.
+// The step ends a frame after the release, once the tap has been handled: the overlay's copy
+// is still in place until then, and the next step's tap would land on what replaces it.
 bool PlayScript::TapMarkedControl(const Step& step, World& world) {
+  if (m_released) {
+    m_released = false;
+    return true;
+  }
   if (m_pointerDown) {
     world.ui.Events().QueuePointerUp(0, m_pointerAt);
     m_pointerDown = false;
-    return true;
+    m_released = true;
+    return false;
   }
   if (!world.markedControl) {
     m_failure = "line " + std::to_string(step.line) + ": this run has no tutorial markers";

@@ -115,6 +115,7 @@ class PlayScript {
   size_t m_next = 0;
   long m_framesLeft = -1;
   bool m_pointerDown = false;
+  bool m_released = false;  // tap-step: released, handled in the coming frame
   render::Vector2 m_pointerAt;
   std::optional<std::chrono::steady_clock::time_point> m_quietSince;
   std::string m_failure;

@@ -177,6 +177,34 @@ TEST_F(PlayScriptRunTest, ATutorialStepsTapGoesToItsMarkedControlOrTheOverlaysCo
   EXPECT_EQ(controlClicks, 1);
 }
 
+// Two steps on one control in a row: the first tap hides the copy, as the overlay does, and
+// the second waits until the copy is shown again rather than tapping the cover.
+TEST_F(PlayScriptRunTest, ASecondTutorialStepWaitsForTheCopyToComeBack) {
+  engine::GameObject& control = Box(canvasObject, "Spin", {40, -200}, {100, 60});
+  engine::GameObject& cover = Box(canvasObject, "Cover", {0, 0}, {360, 640});
+  engine::GameObject& copyObject = Box(cover, "Copy", {40, -200}, {100, 60});
+  int copyClicks = 0;
+  copyObject.AddComponent<ui::Button>().onClick.Add([&] {
+    ++copyClicks;
+    copyObject.SetActive(false);
+  });
+  world.markedControl = [&control](int, int) { return &control; };
+  world.overlayCopy = [&copyObject] { return &copyObject; };
+  runtime.StepFrames(1);
+  std::string error;
+  auto script = app::PlayScript::Parse(
+      "tap-step SlotMachine Step2\ntap-step SlotMachine Step2\nframes 2\n", error);
+  ASSERT_TRUE(script) << error;
+  Play(*script, 10);
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_FALSE(script->Finished());
+  EXPECT_EQ(script->Waiting(), "line 2: tap-step SlotMachine Step2");
+  copyObject.SetActive(true);
+  Play(*script, 10);
+  EXPECT_TRUE(script->Finished());
+  EXPECT_EQ(copyClicks, 2);
+}
+
 TEST_F(PlayScriptRunTest, ATutorialStepsTapInARunWithoutTheTutorialStopsTheScript) {
   std::string error;
   auto script = app::PlayScript::Parse("tap-step NameChange Step1\n", error);
