@@ -44,6 +44,7 @@
 #include "src/network/PlayerDataController.h"
 #include "src/startup/GameScenes.h"
 #include "src/startup/NotificationType.h"
+#include "src/tutorial/TutorialStepBase.h"
 
 namespace {
 
@@ -237,6 +238,11 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
 
   app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr, false, nullptr, nullptr};
   world.measuresText = renderer != nullptr;
+  world.markedControl = [](int part, int step) -> engine::GameObject* {
+    game::TutorialStepBase* marker = game::TutorialStepBase::Find(
+        static_cast<game::TutorialType>(part), static_cast<game::TutorialStep>(step));
+    return marker ? &marker->GetGameObject() : nullptr;
+  };
   if (renderer)
     world.screenshot = [&renderer](const std::string& file, std::string& error) {
       return renderer->SaveScreenshot(file, error);
