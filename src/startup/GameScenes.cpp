@@ -44,6 +44,7 @@
 #include "src/startup/GameManager.h"
 #include "src/startup/NotificationManager.h"
 #include "src/tutorial/TutorialManager.h"
+#include "src/tutorial/TutorialUI.h"
 
 namespace game {
 
@@ -52,6 +53,9 @@ namespace {
 // The dialog canvas draws above the scenes' screens.
 constexpr int kScreenOrder = 0;
 constexpr int kDialogOrder = 10;
+// The tutorial's overlay points at controls of dialogs and blocks taps to them, so it lies
+// above the dialog canvas (and the loading overlay in it).
+constexpr int kTutorialOrder = 15;
 // The store's purchase sheet covers the dialogs and the loading overlay, as the store's own would.
 constexpr int kStoreSheetOrder = 20;
 
@@ -155,7 +159,11 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   engine::GameObject& canvas = CreateCanvas(scene, "GameCanvas", kScreenOrder);
   engine::GameObject& root = engine::Instantiate(PageTemplates::Get("Scenes/Game"), canvas);
 
-  scene.CreateGameObject("TutorialManager").AddComponent<TutorialManager>();
+  auto& tutorial = scene.CreateGameObject("TutorialManager").AddComponent<TutorialManager>();
+  engine::GameObject& tutorialCanvas = CreateCanvas(scene, "TutorialCanvas", kTutorialOrder);
+  tutorial.m_tutorialUI =
+      engine::Instantiate(PageTemplates::Get("UI/Parts/TutorialUI"), tutorialCanvas)
+          .GetComponent<TutorialUI>();
   auto& controller = root.AddComponent<UIController>();
   controller._uiCanvas = canvas.GetComponent<ui::Canvas>();
   if (engine::GameObject* transition = Node(root, "Transition"))

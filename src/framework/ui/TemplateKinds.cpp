@@ -105,6 +105,7 @@
 #include "src/tutorial/TutorialStepInput.h"
 #include "src/tutorial/TutorialStepSpinButton.h"
 #include "src/tutorial/TutorialStepTabButton.h"
+#include "src/tutorial/TutorialUI.h"
 
 namespace game {
 
@@ -172,6 +173,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   TargetPointBar::DeclareTemplateKind(registry);
   DailySignReward::DeclareTemplateKind(registry);
   DailyLoginUI::DeclareTemplateKind(registry);
+  TutorialUI::DeclareTemplateKind(registry);
   DailyLoginEntrance::DeclareTemplateKind(registry);
   AchievementData::DeclareTemplateKind(registry);
   AchievementUI::DeclareTemplateKind(registry);
