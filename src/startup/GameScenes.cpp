@@ -155,15 +155,21 @@ void GameScenes::BuildHome(engine::Scene& scene) {
   engine::Instantiate(PageTemplates::Get("Scenes/Home"), canvas);
 }
 
+TutorialUI* GameScenes::CreateTutorialOverlay(engine::Scene& scene) {
+  engine::GameObject& canvas = CreateCanvas(scene, "TutorialCanvas", kTutorialOrder);
+  auto* overlay = engine::Instantiate(PageTemplates::Get("UI/Parts/TutorialUI"), canvas)
+                      .GetComponent<TutorialUI>();
+  if (overlay == nullptr)
+    engine::Log::Error("play scene: the tutorial overlay's template has no TutorialUI");
+  return overlay;
+}
+
 void GameScenes::BuildGame(engine::Scene& scene) {
   engine::GameObject& canvas = CreateCanvas(scene, "GameCanvas", kScreenOrder);
   engine::GameObject& root = engine::Instantiate(PageTemplates::Get("Scenes/Game"), canvas);
 
   auto& tutorial = scene.CreateGameObject("TutorialManager").AddComponent<TutorialManager>();
-  engine::GameObject& tutorialCanvas = CreateCanvas(scene, "TutorialCanvas", kTutorialOrder);
-  tutorial.m_tutorialUI =
-      engine::Instantiate(PageTemplates::Get("UI/Parts/TutorialUI"), tutorialCanvas)
-          .GetComponent<TutorialUI>();
+  tutorial.m_tutorialUI = CreateTutorialOverlay(scene);
   auto& controller = root.AddComponent<UIController>();
   controller._uiCanvas = canvas.GetComponent<ui::Canvas>();
   if (engine::GameObject* transition = Node(root, "Transition"))

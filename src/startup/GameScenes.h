@@ -10,6 +10,8 @@ class SceneManager;
 
 namespace game {
 
+class TutorialUI;
+
 // The game's three scenes: "Init" (the hosted-service objects, the dialog canvas with
 // "PopupGroup", "Base_UI_Camera", the back key, the developer server chooser and GameCore),
 // "Home" (the loading screen) and "Game" (the play scene). Screens come from their content
@@ -27,6 +29,8 @@ class GameScenes {
   static void BuildInit(engine::Scene& scene, const Options& options);
   static void BuildHome(engine::Scene& scene);
   static void BuildGame(engine::Scene& scene);
+  // The tutorial's overlay on a canvas of its own above the dialog canvas, hidden.
+  static TutorialUI* CreateTutorialOverlay(engine::Scene& scene);
 
  private:
   static engine::GameObject& CreateCanvas(engine::Scene& scene, const char* name, int order);

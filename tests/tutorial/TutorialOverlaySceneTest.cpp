@@ -8,7 +8,9 @@
 #include "platform/engine/Prefab.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
+#include "src/startup/GameScenes.h"
 #include "src/tutorial/TutorialStepBase.h"
 #include "src/tutorial/TutorialUI.h"
 #include "tests/screens/ScreenChecks.h"
@@ -40,28 +42,64 @@ struct ShippedSprites {
   std::shared_ptr<assets::AssetCatalogue> catalogue;
 };
 
-// The play scene's main screen on the map, with the overlay on its own canvas above it, as
-// the tutorial shows it; drawn with the real fonts and sprites in both languages.
-class TutorialUIScreenshotTest : public ShippedSprites,
-                                 public slotpage::SlotPageFixture,
-                                 public ::testing::WithParamInterface<LanguageCase> {
+// The play scene's main screen on the map, with the overlay the play scene makes for the
+// tutorial above the dialog layer.
+class TutorialOverlaySceneTest : public ShippedSprites, public slotpage::SlotPageFixture {
  protected:
-  TutorialUIScreenshotTest() : SlotPageFixture(GetParam().language) {}
-  ~TutorialUIScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
+  explicit TutorialOverlaySceneTest(
+      engine::SystemLanguage language = engine::SystemLanguage::English)
+      : SlotPageFixture(language) {}
 
   void PlaceOverlay() {
     auto init = catalogue->InitializeAsync();
     ASSERT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
-    engine::GameObject& canvas = root->GetScene()->CreateGameObject("TutorialCanvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(15);
-    overlayObject = &engine::Instantiate(PageTemplates::Get("UI/Parts/TutorialUI"), canvas);
-    overlay = overlayObject->GetComponent<TutorialUI>();
+    overlay = GameScenes::CreateTutorialOverlay(*root->GetScene());
     ASSERT_NE(overlay, nullptr);
+    overlayObject = &overlay->GetGameObject();
     runtime.StepFrames(1);
-    overlay->OpenTutorial();
-    overlay->OpenInteractable();
   }
+
+  AlertPopup* Alert() {
+    return dynamic_cast<AlertPopup*>(GameCore::UI()->GetUI(UIPageType::AlertPopup));
+  }
+
+  engine::GameObject* overlayObject = nullptr;
+  TutorialUI* overlay = nullptr;
+};
+
+// The end of the tutorial opens its reward alert beneath the overlay and then hides the
+// overlay: the box is out of reach while the cover catches taps, and pressable after.
+TEST_F(TutorialOverlaySceneTest, TheCoverLiesAboveTheDialogsUntilTheOverlayCloses) {
+  StartMainScreen();
+  PlaceOverlay();
+  EXPECT_FALSE(overlay->IsOpen()) << "hidden until a tutorial shows it";
+  ASSERT_TRUE(input.Tap(TabPath("Friend"))) << input.LastError();
+  runtime.Step(400.0);
+
+  overlay->OpenTutorial();
+  overlay->OpenInteractable();
+  overlay->SetDefaultBlackBackground();
+  int pressed = 0;
+  AlertPopup::Open("^text_reward", "^text_check_internet", "^text_yeah!", [&] { ++pressed; });
+  runtime.Step(500.0);
+  AlertPopup* alert = Alert();
+  ASSERT_NE(alert, nullptr);
+  engine::GameObject& confirm = alert->_confirmButton->GetGameObject();
+  EXPECT_FALSE(input.Tap(confirm)) << "the cover is over the box";
+  EXPECT_FALSE(input.Tap(TabPath("Map"))) << "and over the screen";
+  EXPECT_EQ(pressed, 0);
+
+  overlay->CloseTutorial();
+  EXPECT_TRUE(input.Tap(confirm)) << input.LastError();
+  runtime.Step(500.0);
+  EXPECT_EQ(pressed, 1);
+}
+
+class TutorialUIScreenshotTest : public TutorialOverlaySceneTest,
+                                 public ::testing::WithParamInterface<LanguageCase> {
+ protected:
+  TutorialUIScreenshotTest() : TutorialOverlaySceneTest(GetParam().language) {}
+  ~TutorialUIScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
   void Save(const std::string& name) {
     runtime.Step(300.0);  // sprites arrive
@@ -70,8 +108,6 @@ class TutorialUIScreenshotTest : public ShippedSprites,
   }
 
   std::unique_ptr<render::SdlRenderer> renderer;
-  engine::GameObject* overlayObject = nullptr;
-  TutorialUI* overlay = nullptr;
 };
 
 TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
@@ -81,6 +117,8 @@ TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
   I18N::instance()->setLanguage(GetParam().code);
   StartMainScreen();
   PlaceOverlay();
+  overlay->OpenTutorial();
+  overlay->OpenInteractable();
 
   engine::GameObject* slotTab = root->FindChild("TabBar/Slot");
   ASSERT_NE(slotTab, nullptr);
