@@ -20,6 +20,7 @@
 #include "src/startup/NotificationManager.h"
 #include "src/startup/NotificationType.h"
 #include "src/tutorial/TutorialManager.h"
+#include "src/tutorial/TutorialUI.h"
 #include "tests/startup/ServicesFixture.h"
 
 namespace game {
@@ -159,6 +160,10 @@ TEST_F(GameSceneTest, AReturningPlayerKeepsTheirNameAndFullEnergyGetsNoReminder)
   EnterGame();
   EXPECT_EQ(PlayerDataController::Name(), "Mayor");
   EXPECT_EQ(ScheduledIds(), (std::vector<int32_t>{10, 11, 12}));
+  TutorialManager* tutorial = TutorialManager::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_NE(tutorial->m_tutorialUI.Get(), nullptr) << "the scene gives the manager its overlay";
+  EXPECT_FALSE(tutorial->m_tutorialUI->IsOpen()) << "and nobody who is done with it sees it";
 }
 
 TEST_F(GameSceneTest, WithNothingDueThePopupsOnlyEnableTheSwipe) {
