@@ -128,6 +128,8 @@ void TutorialUI::DeclareTemplateKind(ui::ComponentRegistry& registry) {
       .Field("m_characterDelayTime", &TutorialUI::m_characterDelayTime)
       .Field("m_defualtYValue", &TutorialUI::m_defualtYValue)
       .Field("m_defaultTextColor", &TutorialUI::m_defaultTextColor)
+      .Field("m_defaultAlphaZero", &TutorialUI::m_defaultAlphaZero)
+      .Field("m_defaultAlphzZeroBG", &TutorialUI::m_defaultAlphzZeroBG)
       .Field("m_defaultBlackBG", &TutorialUI::m_defaultBlackBG);
 }
 

@@ -156,6 +156,10 @@ TEST_F(TutorialUITest, CoverDimsOrNotAndBlocksOrPassesTapsOutsideTheHighlight) {
 }
 
 TEST_F(TutorialUITest, TheHighlightCopiesTheControlAtItsPlace) {
+  auto* image = control->GetComponent<ui::Image>();
+  image->SetType(ui::ImageType::Sliced);
+  image->SetPixelsPerUnitMultiplier(2.0f);
+  image->SetPreserveAspect(true);
   ShowHint();
   const ui::RectTransform& source = ui::RectOf(*control);
   const ui::RectTransform& area = *overlay->m_interactArea;
@@ -169,6 +173,9 @@ TEST_F(TutorialUITest, TheHighlightCopiesTheControlAtItsPlace) {
   ui::Image& copy = *overlay->m_interactAreaImage;
   EXPECT_EQ(copy.GetColor(), control->GetComponent<ui::Image>()->GetColor());
   EXPECT_EQ(copy.GetRectTransform().GetSizeDelta(), (ui::Vector2{120.0f, 50.0f}));
+  EXPECT_EQ(copy.GetType(), ui::ImageType::Sliced);
+  EXPECT_FLOAT_EQ(copy.GetPixelsPerUnitMultiplier(), 2.0f);
+  EXPECT_TRUE(copy.GetPreserveAspect());
 
   // The label and icon come along as pictures only, laid out like the control's own.
   ASSERT_EQ(ImageCopy().ChildCount(), 2u);
