@@ -12,6 +12,7 @@
 #include "devserver/game/MailStore.h"
 #include "devserver/game/SaturatingMath.h"
 #include "devserver/game/SlotRules.h"
+#include "devserver/game/SocialSeeding.h"
 
 namespace devserver::game {
 
@@ -48,6 +49,10 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     const int count = std::clamp(body.value("count", 5), 0, 100);
     return Json{{"uids", ComputerPlayers::Seed(ctx, count, body.value("cityLevel", 0))}};
   }
+  if (action == "seed-social")
+    return Json{{"uids", SocialSeeding::SeedPlayers(ctx, body)}};
+  if (action == "social-links")
+    return SocialSeeding::Link(ctx, body);
   if (action == "seed-event") {
     const std::string kind = body.value("kind", "wheel");
     if (kind != "wheel" && kind != "scratchLottery")

@@ -11,9 +11,12 @@ constexpr const char* kColumns =
     "uid, name, icon, facebook_id, coins, energy, energy_time, shields, city_level, lands, is_npc, "
     "pending_action, pending_multiply, created_at";
 
+// ASCII letters only: the bytes of a UTF-8 name's other characters stay as they are whatever
+// the locale, so a Japanese needle matches only whole characters.
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return text;
 }
 

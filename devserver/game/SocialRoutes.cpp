@@ -1,6 +1,7 @@
 #include "devserver/game/SocialRoutes.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "devserver/game/ApiError.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr size_t kRankingLimit = 50;
 constexpr int kRecommendLimit = 10;
-constexpr int kSearchLimit = 20;
+constexpr size_t kSearchLimit = 20;
 
 }  // namespace
 
@@ -143,7 +144,10 @@ Json SocialRoutes::Search(GameContext& ctx, const RequestView& r) {
   Json list = Json::array();
   if (name.empty())
     return list;
-  for (const auto& p : ctx.Players().ByName(name, self.uid, kSearchLimit)) {
+  // Computer players are left out before the limit, so they never crowd out real hits.
+  for (const auto& p : ctx.Players().ByName(name, self.uid, std::numeric_limits<int>::max())) {
+    if (list.size() >= kSearchLimit)
+      break;
     if (!p.isNpc)
       list.push_back(ctx.Schema(p));
   }
