@@ -163,6 +163,14 @@ void FriendLists::OnRecommend(std::optional<RecommendFriendSchema> recommended,
   m_context.Raise(EventType::OnReceiveRecommend, EventArgs::Empty());
 }
 
+void FriendLists::SortFriendRankingByStars() {
+  std::stable_sort(
+      m_friendRankingDatas.begin(), m_friendRankingDatas.end(),
+      [](const std::shared_ptr<LeadboardData>& a, const std::shared_ptr<LeadboardData>& b) {
+        return a->StarCount > b->StarCount;
+      });
+}
+
 bool FriendLists::CheckFriendListHasExist(const std::string& uid) const {
   return HasUid(m_friendRankingDatas, uid);
 }

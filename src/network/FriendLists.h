@@ -41,6 +41,9 @@ class FriendLists {
   bool CheckPendingListHasExist(const std::string& uid) const;
 
   const RankingList& FriendRankingDatas() const { return m_friendRankingDatas; }
+  // Most stars first. Stable, so players with equal counts keep the server's order and the
+  // ranking, which shows this same list, does not reshuffle between rebuilds.
+  void SortFriendRankingByStars();
   const RankingList& AllRankingDatas() const { return m_allRankingDatas; }
   const InvitationList& InvitationDatas() const { return m_currentInvitations; }
   const InvitationList& PendingDatas() const { return m_pendingDatas; }

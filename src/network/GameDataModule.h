@@ -172,6 +172,7 @@ class GameDataModule {
   const FriendLists::RankingList& FriendRankingDatas() const {
     return m_friends.FriendRankingDatas();
   }
+  void SortFriendRankingByStars() { m_friends.SortFriendRankingByStars(); }
   const FriendLists::RankingList& AllRankingDatas() const { return m_friends.AllRankingDatas(); }
   const FriendLists::InvitationList& InvitationDatas() const { return m_friends.InvitationDatas(); }
   const FriendLists::InvitationList& PendingDatas() const { return m_friends.PendingDatas(); }

@@ -186,7 +186,7 @@ void GameScenes::BuildGame(engine::Scene& scene) {
   if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
     // In tab-index order: shop, friends, map, slot, settings.
     tabs->_tabPages = {
-        PartOf<ShopTabPage>(root, "Tabs/ShopPage"), AddTo<FriendTabPage>(root, "Tabs/FriendPage"),
+        PartOf<ShopTabPage>(root, "Tabs/ShopPage"), PartOf<FriendTabPage>(root, "Tabs/FriendPage"),
         AddTo<MapTabPage>(root, "Tabs/MapPage"), PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
         PartOf<SettingsTabPage>(root, "Tabs/SettingsPage")};
     for (const auto& page : tabs->_tabPages) {

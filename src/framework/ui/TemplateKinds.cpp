@@ -63,6 +63,8 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
+#include "src/social/FriendListRow.h"
+#include "src/social/FriendTabPage.h"
 #include "src/social/LeadboardLoopItem.h"
 #include "src/social/LeadboardLoopItemLoopScrollView.h"
 #include "src/social/MailEntrance.h"
@@ -132,6 +134,8 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   CityButton::DeclareTemplateKind(registry);
   FriendCityController::DeclareTemplateKind(registry);
   FriendCityManager::DeclareTemplateKind(registry);
+  FriendListRow::DeclareTemplateKind(registry);
+  FriendTabPage::DeclareTemplateKind(registry);
   Land::DeclareTemplateKind(registry);
   MyCityController::DeclareTemplateKind(registry);
   MyCityManager::DeclareTemplateKind(registry);
