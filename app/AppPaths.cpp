@@ -13,7 +13,29 @@ bool HoldsContent(const fs::path& folder) {
   return fs::is_regular_file(folder / "settings.json", error);
 }
 
+bool HoldsArt(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_directory(folder / "1x", error);
+}
+
 }  // namespace
+
+fs::path AppPaths::ArtDirectory(const fs::path& executable) {
+  std::error_code error;
+  fs::path folder = fs::weakly_canonical(executable, error).parent_path();
+  if (error || folder.empty())
+    return {};
+  for (int level = 0; level <= kParentLevels; ++level) {
+    if (HoldsArt(folder / "art"))
+      return folder / "art";
+    if (HoldsArt(folder / "share" / "quillmere" / "art"))
+      return folder / "share" / "quillmere" / "art";
+    if (!folder.has_parent_path() || folder.parent_path() == folder)
+      break;
+    folder = folder.parent_path();
+  }
+  return {};
+}
 
 fs::path AppPaths::ContentDirectory(const std::string& given, const fs::path& executable) {
   if (!given.empty())

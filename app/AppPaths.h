@@ -15,6 +15,12 @@ class AppPaths {
   static std::filesystem::path ContentDirectory(const std::string& given,
                                                 const std::filesystem::path& executable);
 
+  // The sprites' rasterised pictures (a folder art/ holding 1x/), looked for as the content
+  // is: beside the executable or in one of its parent folders (the build tree makes
+  // build/art/), then share/quillmere/art/ of an install prefix; empty when there is none,
+  // and every sprite is then drawn as its stand-in.
+  static std::filesystem::path ArtDirectory(const std::filesystem::path& executable);
+
   // This process's executable (/proc/self/exe), else `argv0` as given.
   static std::filesystem::path Executable(const char* argv0);
 

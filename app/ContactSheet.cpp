@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/assets/SpriteAsset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/sdl/SdlRenderer.h"
@@ -137,16 +140,37 @@ void UseLanguage(engine::Scene& scene, const AppOptions& options,
 }  // namespace
 
 bool ContactSheet::Render(const AppOptions& options, const std::filesystem::path& content,
-                          std::string& error) {
+                          const std::filesystem::path& art, std::string& error) {
   engine::Engine engine;
   engine::Scene& scene = engine.Scenes().CreateScene("ContactSheet");
   UseLanguage(scene, options, content);
   const ui::TemplateLibrary& library = game::PageTemplates::Library();
-  // Without the game's loader behind them, sprites are drawn as their stand-ins.
-  ui::TemplateBindings::Current().sprite = [](ui::Image& image, const std::string& address) {
+  assets::AssetCatalogue::Options shipped;
+  shipped.contentRoot = content.string();
+  shipped.artRoot = art.string();
+  assets::AssetCatalogue catalogue(std::move(shipped));
+  catalogue.InitializeAsync();
+  // Each image shows its stand-in until its sprite has loaded (within the settling frames).
+  std::vector<std::shared_ptr<assets::AssetCatalogue::AssetOperation>> loads;
+  struct BindingRestore {
+    decltype(ui::TemplateBindings::Current().sprite) kept = ui::TemplateBindings::Current().sprite;
+    ~BindingRestore() { ui::TemplateBindings::Current().sprite = std::move(kept); }
+  } restore;  // the binding below refers to this call's catalogue
+  ui::TemplateBindings::Current().sprite = [&catalogue, &loads](ui::Image& image,
+                                                                const std::string& address) {
     const ui::Vector2 size = ui::RectOf(image.GetGameObject()).GetSizeDelta();
     image.SetSprite(
         render::Sprite::CreateBlank(address, std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
+    auto load = catalogue.LoadAssetAsync(address);
+    if (!load)
+      return;
+    engine::Ref<ui::Image> target(&image);
+    load->OnCompleted([target](assets::AssetCatalogue::AssetOperation& done) {
+      auto sprite = std::dynamic_pointer_cast<assets::SpriteAsset>(done.Result());
+      if (sprite && target)
+        target->SetSprite(sprite->Sprite());
+    });
+    loads.push_back(std::move(load));
   };
 
   std::vector<std::string> names;

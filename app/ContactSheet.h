@@ -8,7 +8,8 @@ namespace app {
 struct AppOptions;
 
 // Every page template drawn in its default state, one 360x640 cell each under its name, in
-// one PNG for review; texts in the language asked for. Sprites are drawn as their stand-ins.
+// one PNG for review; texts in the language asked for. Sprites are drawn from their pictures in
+// the art folder, else as their stand-ins.
 class ContactSheet {
  public:
   static constexpr int kColumns = 4;
@@ -19,7 +20,7 @@ class ContactSheet {
 
   // Writes options.contactSheetFile; false with `error` set on failure.
   static bool Render(const AppOptions& options, const std::filesystem::path& content,
-                     std::string& error);
+                     const std::filesystem::path& art, std::string& error);
 };
 
 }  // namespace app

@@ -99,9 +99,28 @@ class Checker {
       return;
     }
     for (const assets::CatalogueEntry& entry : index->Entries()) {
-      if (entry.type == "sprite")
+      if (entry.type == "sprite") {
         m_sprites.insert(entry.address);
+        CheckArt(entry);
+      }
     }
+  }
+
+  // A sprite's picture is rasterised from art/{stem}.svg into {stem}.png.
+  void CheckArt(const assets::CatalogueEntry& entry) {
+    if (entry.art.empty()) {
+      m_report.spritesWithoutArt.push_back(entry.address);
+      return;
+    }
+    const fs::path picture(entry.art);
+    std::error_code error;
+    if (picture.extension() != ".png" || picture.has_parent_path() ||
+        !fs::is_regular_file(m_content / "art" / picture.stem().concat(".svg"), error)) {
+      Fault("catalogue.json", "sprite \"" + entry.address + "\" names the picture \"" + entry.art +
+                                  "\", which no art/*.svg makes");
+      return;
+    }
+    ++m_report.spritesWithArt;
   }
 
   void LoadLanguages() {

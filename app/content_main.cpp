@@ -12,7 +12,7 @@ constexpr const char* kUsage =
     "usage: quillmere-content check [--content DIR]\n"
     "  check   read every template, sprite address, language key and table reference of the\n"
     "          content folder (default: the game's own, found as quillmere finds it); exits 1\n"
-    "          when anything is wrong";
+    "          when anything is wrong; lists the sprites that have no picture (a warning)";
 
 }  // namespace
 
@@ -41,10 +41,18 @@ int main(int argc, char** argv) {
       app::AppPaths::ContentDirectory(content, app::AppPaths::Executable(argv[0])));
   for (const std::string& fault : report.faults)
     std::printf("%s\n", fault.c_str());
+  if (!report.spritesWithoutArt.empty()) {
+    std::printf("warning: %zu sprites have no picture and are drawn as their stand-ins:",
+                report.spritesWithoutArt.size());
+    for (const std::string& address : report.spritesWithoutArt)
+      std::printf(" %s", address.c_str());
+    std::printf("\n");
+  }
   std::printf(
-      "%s: %zu templates, %zu sprite addresses, %zu language keys, %zu table references; "
-      "%zu faults\n",
+      "%s: %zu templates, %zu sprite addresses, %zu language keys, %zu table references, "
+      "%zu sprite pictures; %zu faults\n",
       report.Passed() ? "content is sound" : "content has faults", report.templates,
-      report.spriteAddresses, report.languageKeys, report.tableReferences, report.faults.size());
+      report.spriteAddresses, report.languageKeys, report.tableReferences, report.spritesWithArt,
+      report.faults.size());
   return report.Passed() ? 0 : 1;
 }

@@ -154,13 +154,24 @@ storage::KeyValueStore OpenPlayerStore(const std::filesystem::path& dataDir) {
   return storage::KeyValueStore::Open(file);
 }
 
-int Run(const app::AppOptions& options, const std::filesystem::path& contentDir) {
+// The 2x pictures where the window shows the canvas at least half again as large.
+int ArtScaleFor(const render::SdlRenderer* renderer) {
+  constexpr float kCanvasHeight = 640.0f;
+  return renderer && renderer->IsWindowed() && renderer->ViewportSize().y >= 1.5f * kCanvasHeight
+             ? 2
+             : 1;
+}
+
+int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
+        const std::filesystem::path& artDir) {
   engine::Log::Info("content from " + contentDir.string());
+  if (artDir.empty())
+    engine::Log::Warning("no rasterised art found: sprites are drawn as their stand-ins");
   if (!LoadSettings(options, contentDir))
     return 1;
   if (!options.contactSheetFile.empty()) {
     std::string error;
-    if (app::ContactSheet::Render(options, contentDir, error))
+    if (app::ContactSheet::Render(options, contentDir, artDir, error))
       return 0;
     engine::Log::Error("cannot draw the contact sheet: " + error);
     return 1;
@@ -212,10 +223,13 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir)
   } servicesRelease{engine};
   // The shipped content, and the remote catalogue the settings name; downloads are kept in
   // the data directory.
+  auto catalogueOptions = assets::AssetCatalogue::OptionsFromSettings(
+      settings::Settings::Current(), contentDir.string(), (*dataDir / "content").string(),
+      std::make_shared<net::HttpClient>());
+  catalogueOptions.artRoot = artDir.string();
+  catalogueOptions.artScale = ArtScaleFor(renderer.get());
   assets::AssetCatalogue::SetCurrent(
-      std::make_shared<assets::AssetCatalogue>(assets::AssetCatalogue::OptionsFromSettings(
-          settings::Settings::Current(), contentDir.string(), (*dataDir / "content").string(),
-          std::make_shared<net::HttpClient>())));
+      std::make_shared<assets::AssetCatalogue>(std::move(catalogueOptions)));
   // The shipped index is read at once, so the language file can load before the remote
   // content step checks for updates.
   assets::AssetCatalogue::Current()->InitializeAsync();
@@ -325,6 +339,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  return Run(*options, app::AppPaths::ContentDirectory(options->contentDir,
-                                                       app::AppPaths::Executable(argv[0])));
+  const std::filesystem::path executable = app::AppPaths::Executable(argv[0]);
+  return Run(*options, app::AppPaths::ContentDirectory(options->contentDir, executable),
+             app::AppPaths::ArtDirectory(executable));
 }

@@ -2,7 +2,9 @@
 """Rebuilds content/catalogue.json, the index of the shipped content, from the files.
 
 Addresses are the keys: a table by its file stem, a sprite by its descriptor's stem, the
-language file as "LangFile". Sound clips are built-in resources by path, not catalogue entries.
+language file as "LangFile". A sprite with a picture in art/ (make_art.py) names its rasterised
+file as "art"; the descriptor stays its stand-in. Sound clips are built-in resources by path,
+not catalogue entries.
 Run it after adding a table or a sprite; tests/content checks that the index is current.
 """
 import json
@@ -15,6 +17,8 @@ for path in sorted((root / "tables").glob("*.csv")):
 entries["LangFile"] = {"type": "text", "file": "lang/LangFile", "labels": ["Text"]}
 for path in sorted((root / "sprites").glob("*.json")):
     entries[path.stem] = {"type": "sprite", "file": f"sprites/{path.name}", "labels": ["Sprites"]}
+    if (root / "art" / f"{path.stem}.svg").exists():
+        entries[path.stem]["art"] = f"{path.stem}.png"
 for path in sorted((root / "templates" / "Catalogue").glob("*.json")):
     entries[path.stem] = {"type": "template", "file": f"templates/Catalogue/{path.name}",
                           "labels": ["Templates"]}

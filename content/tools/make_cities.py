@@ -5,8 +5,9 @@ nest the shared layouts (templates/UI/Parts/MyCity.json and FriendCity.json) and
 city's pictures (and the own city its name). Edit the layouts there, not in the twenty views.
 
 House pictures are addressed as "city_building" names them: "house_{CityId}_{BuildingId}" for
-the intact house and "house_{CityId}_{BuildingId}_damaged" for the damaged one. Until real art
-exists they are drawn from descriptors, one colour per city, one size per house type.
+the intact house and "house_{CityId}_{BuildingId}_damaged" for the damaged one. The descriptors
+written here are their stand-ins (one colour per city, one size per house type); make_art.py
+draws their pictures at the same sizes.
 Run it after changing the number of cities, then make_catalogue.py.
 """
 import colorsys

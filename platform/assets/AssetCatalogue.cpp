@@ -11,6 +11,8 @@
 #include "platform/assets/ContentCache.h"
 #include "platform/assets/HttpRemoteSource.h"
 #include "platform/assets/Sha256.h"
+#include "platform/assets/SpriteArt.h"
+#include "platform/assets/SpriteAsset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Task.h"
@@ -105,7 +107,12 @@ struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
   std::set<std::string> stale;  // hashes whose download must be made again
   std::map<std::string, std::weak_ptr<Asset>> live;
 
-  explicit Impl(Options o) : options(std::move(o)), cache(options.cacheDirectory) {}
+  SpriteArt art;
+
+  explicit Impl(Options o)
+      : options(std::move(o)),
+        cache(options.cacheDirectory),
+        art({options.artRoot, options.artScale}) {}
 
   void Post(std::function<void(Impl&)> work) {
     std::weak_ptr<Impl> weak = weak_from_this();
@@ -212,10 +219,30 @@ struct AssetCatalogue::Impl : std::enable_shared_from_this<Impl> {
     const std::string key = entry.address + '\n' + version;
     if (auto alive = live[key].lock())
       return alive;
-    auto asset = AssetDecoder::Decode(entry.type, entry.address, bytes, error);
+    std::shared_ptr<Asset> asset = DecodeArt(entry, bytes);
+    if (!asset)
+      asset = AssetDecoder::Decode(entry.type, entry.address, bytes, error);
     if (asset)
       live[key] = asset;
     return asset;
+  }
+
+  // The picture of a sprite the shipped index gives art, whichever catalogue's descriptor
+  // came with it: only shipped entries name files in the art folder.
+  std::shared_ptr<Asset> DecodeArt(const CatalogueEntry& entry, const std::string& descriptor) {
+    const CatalogueEntry* shipped = local.Find(entry.address);
+    if (entry.type != "sprite" || !art.Enabled() || !shipped || shipped->art.empty())
+      return nullptr;
+    std::string error;
+    auto sprite =
+        art.Load(entry.address, shipped->art, SpriteAsset::DescriptorBorder(descriptor), error);
+    if (!sprite) {
+      engine::Log::Warning("[Catalogue] picture of " + entry.address + " unusable (" + error +
+                           "): drawn as its stand-in");
+      return nullptr;
+    }
+    return std::make_shared<SpriteAsset>(entry.address, std::move(sprite), std::string(),
+                                         render::Color::White());
   }
 
   void FinishLocal(AssetOperation& op, const CatalogueEntry& entry) {

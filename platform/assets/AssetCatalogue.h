@@ -35,6 +35,10 @@ class AssetCatalogue {
     std::string filesBaseUrl;  // a remote entry's file is fetched from here + its file
     std::shared_ptr<RemoteSource> remote;
     double timeoutMs = 15000.0;  // per remote fetch, real time
+    // Rasterised sprite pictures (1x/ and 2x/ below it), used in place of the stand-in a
+    // shipped sprite's descriptor draws; empty: every sprite is its stand-in.
+    std::string artRoot;
+    int artScale = 1;  // 2 picks the 2x pictures
   };
 
   using AssetOperation = Operation<std::shared_ptr<Asset>>;

@@ -8,7 +8,8 @@
 namespace assets {
 
 // One addressable asset: its address (the key code asks for), kind, file within the
-// content, labels, and for remote content its size and SHA-256.
+// content, labels, for remote content its size and SHA-256, and for a shipped sprite the
+// picture file rasterised from its art (empty: it is drawn from its descriptor).
 struct CatalogueEntry {
   std::string address;
   std::string type;  // text, table, sprite, clip, data, ...
@@ -16,6 +17,7 @@ struct CatalogueEntry {
   std::vector<std::string> labels;
   int64_t size = 0;
   std::string sha256;
+  std::string art;  // a file in the art folder's 1x/ and 2x/
 
   bool HasLabel(const std::string& label) const {
     return std::find(labels.begin(), labels.end(), label) != labels.end();

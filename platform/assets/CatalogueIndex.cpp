@@ -40,12 +40,14 @@ std::optional<CatalogueEntry> EntryOf(std::string address, const Json& item, std
   entry.file = item.value("file", std::string());
   entry.size = item.value("size", int64_t{0});
   entry.sha256 = item.value("sha256", std::string());
+  entry.art = item.value("art", std::string());
   for (const auto& label : item.value("labels", Json::array())) {
     if (label.is_string())
       entry.labels.push_back(label.get<std::string>());
   }
-  if (entry.address.empty() || !IsSafeRelativeFile(entry.file) || entry.size < 0) {
-    error = "entry " + entry.address + " has no usable address, file or size";
+  if (entry.address.empty() || !IsSafeRelativeFile(entry.file) || entry.size < 0 ||
+      (!entry.art.empty() && !IsSafeRelativeFile(entry.art))) {
+    error = "entry " + entry.address + " has no usable address, file, size or art";
     return std::nullopt;
   }
   return entry;
@@ -100,6 +102,8 @@ std::string CatalogueIndex::ToJson() const {
                        {"labels", entry.labels},
                        {"size", entry.size},
                        {"sha256", entry.sha256}});
+    if (!entry.art.empty())
+      entries.back()["art"] = entry.art;
   }
   return Json{{"version", m_version}, {"entries", entries}}.dump();
 }

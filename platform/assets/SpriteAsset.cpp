@@ -59,6 +59,19 @@ SpriteAsset::SpriteAsset(std::string name, std::shared_ptr<render::Sprite> sprit
       m_label(std::move(label)),
       m_labelColor(labelColor) {}
 
+render::SpriteBorder SpriteAsset::DescriptorBorder(std::string_view json) {
+  auto doc = nlohmann::json::parse(json, nullptr, false);
+  const auto border = doc.is_object() ? doc.find("border") : doc.end();
+  if (border == doc.end() || !border->is_array() || border->size() != 4)
+    return {};
+  for (const auto& side : *border) {
+    if (!side.is_number() || !(side.get<float>() >= 0.0f && side.get<float>() <= kMaxSide))
+      return {};
+  }
+  return {(*border)[0].get<float>(), (*border)[1].get<float>(), (*border)[2].get<float>(),
+          (*border)[3].get<float>()};
+}
+
 std::shared_ptr<SpriteAsset> SpriteAsset::FromDescriptor(std::string name, std::string_view json,
                                                          std::string& error) {
   auto doc = nlohmann::json::parse(json, nullptr, false);

@@ -23,6 +23,8 @@ class SpriteAsset : public Asset {
 
   static std::shared_ptr<SpriteAsset> FromDescriptor(std::string name, std::string_view json,
                                                      std::string& error);
+  // The slicing border a descriptor gives; zero when it gives none or cannot be read.
+  static render::SpriteBorder DescriptorBorder(std::string_view json);
 
   const std::shared_ptr<render::Sprite>& Sprite() const { return m_sprite; }
   const std::string& Label() const { return m_label; }

@@ -116,4 +116,22 @@ TEST(AppPathsTest, ContentIsFoundFromTheExecutableWhereverTheGameStarts) {
   fs::remove_all(root);
 }
 
+// The build tree's build/art/ beside the repository's content/art/ sources: only a folder
+// holding rasterised pictures (1x/) counts.
+TEST(AppPathsTest, TheArtFolderIsTheNearestOneHoldingPictures) {
+  const fs::path root = fs::temp_directory_path() / ("qm-art-paths-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path executable = root / "build" / "app" / "quillmere";
+  fs::create_directories(executable.parent_path());
+  std::ofstream(executable) << "";
+  fs::create_directories(root / "content" / "art");
+  fs::create_directories(root / "art");  // no 1x/: not pictures
+  EXPECT_EQ(app::AppPaths::ArtDirectory(executable), fs::path()) << "none: the stand-ins";
+  fs::create_directories(root / "art" / "1x");
+  EXPECT_EQ(app::AppPaths::ArtDirectory(executable), root / "art");
+  fs::create_directories(root / "build" / "art" / "1x");
+  EXPECT_EQ(app::AppPaths::ArtDirectory(executable), root / "build" / "art") << "the nearest wins";
+  fs::remove_all(root);
+}
+
 }  // namespace

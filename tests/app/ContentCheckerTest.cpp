@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,10 @@ TEST(ContentCheckerTest, TheShippedContentIsSound) {
   EXPECT_GT(report.languageKeys, 0u);
   EXPECT_GT(report.spriteAddresses, 30u);
   EXPECT_GT(report.tableReferences, 100u);
+  EXPECT_TRUE(report.spritesWithoutArt.empty())
+      << report.spritesWithoutArt.size() << " sprites without a picture, the first "
+      << report.spritesWithoutArt.front();
+  EXPECT_GT(report.spritesWithArt, 200u);
 }
 
 struct Breakage {
@@ -127,6 +132,15 @@ const Breakage kBreakages[] = {
      },
      "templates/UI/AlertPopup.json: an animated page needs an Animator with an opening state and "
      "\"Close\""},
+    {"a sprite naming a picture that no vector art makes",
+     [](const fs::path& content) { fs::remove(content / "art" / "item_coin.svg"); },
+     "catalogue.json: sprite \"item_coin\" names the picture \"item_coin.png\", which no "
+     "art/*.svg makes"},
+    {"a sprite's picture named with a folder",
+     [](const fs::path& content) {
+       Edit(content / "catalogue.json", "\"art\": \"shield.png\"", "\"art\": \"art/shield.png\"");
+     },
+     "catalogue.json: sprite \"shield\" names the picture \"art/shield.png\""},
     {"a template that does not read",
      [](const fs::path& content) {
        Edit(content / "templates" / "UI" / "Parts" / "InfoItem.json", "\"Text\"", "\"Txet\"");
@@ -135,6 +149,14 @@ const Breakage kBreakages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Breakages, BrokenContentTest, ::testing::ValuesIn(kBreakages));
+
+// A sprite without a picture is drawn as its stand-in: listed, not a fault.
+TEST_F(BrokenContentTest, ASpriteWithoutAPictureIsListedButPasses) {
+  Edit(copy / "catalogue.json", ",\n   \"art\": \"medal_gold.png\"", "");
+  const app::ContentChecker::Report report = app::ContentChecker::Check(copy);
+  EXPECT_TRUE(report.Passed()) << Joined(report);
+  EXPECT_EQ(report.spritesWithoutArt, std::vector<std::string>{"medal_gold"});
+}
 
 TEST_F(BrokenContentTest, ATemplateNestingAFaultyOneIsReportedToo) {
   Edit(copy / "templates" / "UI" / "Parts" / "InfoItem.json", "\"Text\"", "\"Txet\"");
