@@ -384,6 +384,52 @@ def portrait(index, width, height):
     return icon(width, height, body)
 
 
+def guide(pose, width, height):
+    """The tutorial's guide, a boy in a builder's cap, drawn on a 150x190 box."""
+    skin, shirt, cap = SKIN[1], {"greet": BLUE, "encourage": GREEN, "celebrate": GOLD}[pose], RED
+    legs = (rect(52, 150, 18, 36, "#2E4A7D", 5, 3.5) + rect(80, 150, 18, 36, "#2E4A7D", 5, 3.5) +
+            rect(46, 178, 26, 10, INK, 4, 0) + rect(78, 178, 26, 10, INK, 4, 0))
+    body = path("M44 156 Q40 104 75 100 Q110 104 106 156 Z", shirt, 4)
+    arm = {  # (left arm, right arm) as paths from the shoulders
+        "greet": ("M48 116 Q30 134 36 152", "M102 114 Q124 96 122 70"),
+        "encourage": ("M48 116 Q30 134 36 152", "M102 116 Q126 118 132 104"),
+        "celebrate": ("M48 114 Q26 92 26 66", "M102 114 Q124 92 124 66"),
+    }[pose]
+    arms = "".join(f'<path d="{d}" stroke="{INK}" stroke-width="17" fill="none" '
+                   f'stroke-linecap="round"/><path d="{d}" stroke="{shirt}" stroke-width="10" '
+                   f'fill="none" stroke-linecap="round"/>' for d in arm)
+    hands = {"greet": [(36, 152), (122, 66)], "encourage": [(36, 152), (134, 102)],
+             "celebrate": [(26, 62), (124, 62)]}[pose]
+    hand_dots = "".join(circle(x, y, 9, skin, 3.5) for x, y in hands)
+    thumb = (rect(128, 84, 8, 16, skin, 4, 3) if pose == "encourage" else "")
+    head = (f'<ellipse cx="75" cy="62" rx="32" ry="34" fill="{skin}" {stroke()}/>' +
+            path("M41 52 Q42 20 75 20 Q108 20 109 52 Z", cap, 4) +
+            path("M100 50 L126 54 Q122 60 100 58 Z", darker(cap, 0.8), 3.5) +
+            circle(75, 24, 5, GOLD_LIGHT, 2.5))
+    mouth = {"greet": "M64 78 Q75 88 86 78", "encourage": "M66 80 Q75 84 84 78",
+             "celebrate": "M62 76 Q75 96 88 76 Z"}[pose]
+    face = (f'<circle cx="63" cy="64" r="4" fill="{INK}"/><circle cx="87" cy="64" r="4" '
+            f'fill="{INK}"/>' +
+            (path(mouth, RED_DARK, 3) if pose == "celebrate" else
+             f'<path d="{mouth}" stroke="{INK}" stroke-width="3.5" fill="none" '
+             f'stroke-linecap="round"/>') +
+            f'<circle cx="55" cy="76" r="5" fill="{RED}" opacity="0.3"/>'
+            f'<circle cx="95" cy="76" r="5" fill="{RED}" opacity="0.3"/>')
+    extra = ("".join(star(x, y, r, GOLD_LIGHT, 2.5) for x, y, r in ((14, 30, 9), (136, 30, 9),
+                                                                    (75, 4, 0)) if r)
+             if pose == "celebrate" else "")
+    return document(width, height, legs + arms + body + hand_dots + thumb + head + face + extra +
+                    highlight(60, 112, 10, 4), "0 0 150 190")
+
+
+def finger(width, height):
+    return document(width, height,
+                    path("M14 54 L14 26 Q8 22 6 16 Q6 10 12 12 L17 18 L17 6 Q17 1 21 1 "
+                         "Q25 1 25 6 L25 18 Q28 15 31 17 L31 20 Q34 18 36 21 L36 38 Q36 48 30 54 Z",
+                         SKIN[0], 2.5) + rect(12, 48, 22, 7, BLUE, 2, 2.5),
+                    "0 0 40 56")
+
+
 # ---- the prize wheel and the scratch cards ----
 
 TIER_COLOURS = {1: (BLUE, BLUE_DARK), 2: (GOLD, GOLD_DARK), 3: (RED, RED_DARK),
@@ -791,6 +837,20 @@ SIMPLE = {
                                                       ((40, 60), (290, 90), (60, 500), (280, 520),
                                                        (170, 40), (30, 300), (300, 300)))),
     "event_scratch_title": lambda w, h: ribbon(w, h, TEAL),
+    "tutorial_npc_boy_greet": lambda w, h: guide("greet", w, h),
+    "tutorial_npc_boy_encourage": lambda w, h: guide("encourage", w, h),
+    "tutorial_npc_boy_celebrate": lambda w, h: guide("celebrate", w, h),
+    "tutorial_finger": finger,
+    "tutorial_circle": lambda w, h: icon(w, h, f'<circle cx="50" cy="50" r="44" fill="none" '
+                                         f'stroke="{INK}" stroke-width="12" opacity="0.5"/>'
+                                         f'<circle cx="50" cy="50" r="44" fill="none" '
+                                         f'stroke="#FFF3A0" stroke-width="7"/>'),
+    # Sliced (16 a side): a cream card with an ink rim, its corners within the border.
+    "tutorial_dialog_panel": lambda w, h: document(w, h, rect(2, 2, w - 4, h - 4, CREAM, 12, 4) +
+                                                   f'<rect x="7" y="7" width="{w - 14}" '
+                                                   f'height="{h - 14}" rx="8" fill="none" '
+                                                   f'stroke="{WOOD}" stroke-width="2" '
+                                                   f'opacity="0.6"/>'),
 }
 
 
