@@ -185,13 +185,20 @@ void GameScenes::BuildGame(engine::Scene& scene) {
 
   if (auto* tabs = AddTo<TabPageController>(root, "Tabs")) {
     // In tab-index order: shop, friends, map, slot, settings.
-    tabs->_tabPages = {
-        PartOf<ShopTabPage>(root, "Tabs/ShopPage"), PartOf<FriendTabPage>(root, "Tabs/FriendPage"),
-        AddTo<MapTabPage>(root, "Tabs/MapPage"), PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
-        PartOf<SettingsTabPage>(root, "Tabs/SettingsPage")};
+    tabs->_tabPages = {PartOf<ShopTabPage>(root, "Tabs/ShopPage"),
+                       PartOf<FriendTabPage>(root, "Tabs/FriendPage/Friends"),
+                       AddTo<MapTabPage>(root, "Tabs/MapPage"),
+                       PartOf<SlotTabPage>(root, "Tabs/SlotPage"),
+                       PartOf<SettingsTabPage>(root, "Tabs/SettingsPage")};
     for (const auto& page : tabs->_tabPages) {
       if (TabPage* alive = page.Get())
         alive->_rectTransform = &ui::RectOf(alive->GetGameObject());
+    }
+    // The friends tab's script sits on its lists; the tab that slides also holds the target
+    // city's page above them.
+    if (TabPage* friends = tabs->_tabPages[1].Get()) {
+      if (engine::GameObject* tab = Node(root, "Tabs/FriendPage"))
+        friends->_rectTransform = &ui::RectOf(*tab);
     }
     if (auto* map = static_cast<MapTabPage*>(tabs->_tabPages[TabPageController::kMapTab].Get())) {
       if (engine::GameObject* offer = Node(root, "Tabs/MapPage/PackageGroup"))

@@ -44,6 +44,8 @@ class FakeServer {
   }
   // Batches wait while held; released, they are answered at the next Serve.
   void HoldBatches(bool hold) { m_holdBatches = hold; }
+  // Batches answered as a whole with this status (0: answered read by read).
+  void FailBatches(long status) { m_failBatches = status; }
   void Hold(const std::string& route) {
     On(route, [](const net::HttpRequest&) { return std::optional<Reply>(); });
   }
@@ -87,7 +89,10 @@ class FakeServer {
         if (m_holdBatches)
           continue;
         m_seen.insert(i);
-        ServeBatch(i);
+        if (m_failBatches != 0)
+          m_wire->Reply(i, m_failBatches, "{}");
+        else
+          ServeBatch(i);
         continue;
       }
       auto it = m_routes.find(route);
@@ -133,6 +138,7 @@ class FakeServer {
   std::map<std::string, Handler> m_routes;
   std::set<size_t> m_seen;
   bool m_holdBatches = false;
+  long m_failBatches = 0;
 };
 
 // Before GameCore: its network on the fake wire and the shipped content's catalogue, so the

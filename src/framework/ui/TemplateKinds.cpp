@@ -193,6 +193,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   MailLoopItem::DeclareTemplateKind(registry);
   MailLoopScrollview::DeclareTemplateKind(registry);
   MailUI::DeclareTemplateKind(registry);
+  FriendTabPage::DeclareTemplateKind(registry);
   MailInfoUI::DeclareTemplateKind(registry);
   MailEntrance::DeclareTemplateKind(registry);
   ImageChanger::DeclareTemplateKind(registry);
