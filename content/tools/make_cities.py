@@ -8,6 +8,9 @@ House pictures are addressed as "city_building" names them: "house_{CityId}_{Bui
 the intact house and "house_{CityId}_{BuildingId}_damaged" for the damaged one. The descriptors
 written here are their stand-ins (one colour per city, one size per house type); make_art.py
 draws their pictures at the same sizes.
+The tutorial's markers sit on controls of these views: the first city's build-list button, and
+the land buttons of the first three target views, the made-up cities the tutorial's slot part
+attacks (view 0, then 1) and raids (view 2).
 Run it after changing the number of cities, then make_catalogue.py.
 """
 import colorsys
@@ -17,6 +20,19 @@ import pathlib
 root = pathlib.Path(__file__).resolve().parent.parent
 CITIES = 10
 HOUSE_TYPES = 5
+
+# The slot part's land steps by target view and land: the first attack's house (land 3, the
+# only one it can hit), the second attack's house, and the raid's three digs in the order the
+# script points at them (Step5, Step3, Step6).
+TARGET_LAND_STEPS = {
+    0: {3: "Step3"},
+    1: {1: "Step5"},
+    2: {1: "Step5", 3: "Step3", 4: "Step6"},
+}
+
+
+def marker(part, step):
+    return {"TutorialStepButtons": {"tutorialType": part, "step": step}}
 
 
 def house_colour(city, house_type, damaged):
@@ -65,11 +81,17 @@ def main():
             "components": {"MyCityController": {"_houseSprites": house_addresses(city)}},
             "overrides": {"Title/Label": {"Text": {"key": f"^city_{city}"}}},
         }
+        if city == 1:
+            view["overrides"]["BuildListButton"] = marker("CreateFirstBuilding", "Step2")
         write_json(catalogue / f"{city - 1}_MyCity.json", view)
         target = {
             "template": "UI/Parts/FriendCity",
             "components": {"FriendCityController": {"_houseSprites": house_addresses(city)}},
         }
+        steps = TARGET_LAND_STEPS.get(city - 1, {})
+        if steps:
+            target["overrides"] = {f"Lands/Land{land}/Functions/Action": marker("SlotMachine", step)
+                                   for land, step in sorted(steps.items())}
         write_json(catalogue / f"{city - 1}_FriendCity.json", target)
     print(f"{CITIES} cities")
 

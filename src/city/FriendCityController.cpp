@@ -28,6 +28,7 @@
 #include "src/slot/TabPageController.h"
 #include "src/startup/FirebaseManager.h"
 #include "src/tutorial/TutorialManager.h"
+#include "src/tutorial/TutorialStepBase.h"
 
 namespace game {
 
@@ -242,6 +243,14 @@ void FriendCityController::InteractFriendCityPage(InteractType type) {
   GetGameObject().SetActive(true);
   Show(_friendCityPage, true);
   Show(manager->UserDataGroup, true);
+  ReclaimTutorialSteps();
+}
+
+// The made-up cities' land buttons share tutorial steps across their views, which all stay
+// loaded: the view opened last must hold the steps it shows.
+void FriendCityController::ReclaimTutorialSteps() {
+  for (TutorialStepBase* marker : GetGameObject().GetComponentsInChildren<TutorialStepBase>())
+    marker->Reclaim();
 }
 
 void FriendCityController::SetupButtons(InteractType type, FriendCityManager& manager) {

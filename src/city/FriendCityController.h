@@ -85,6 +85,7 @@ class FriendCityController : public CityControllerBase {
 
   // The swipe stays off while the page is up, even when a dialog over it closes.
   void SubscribeSwipeOff();
+  void ReclaimTutorialSteps();
   void UnsubscribeSwipeOff();
   void TurnSwipeOff(const EventArgs& args);
   void StopShows();

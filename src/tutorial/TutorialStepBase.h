@@ -56,6 +56,9 @@ class TutorialStepBase : public engine::Component {
   virtual void AddListener(Action callback) { (void)callback; }
 
   bool IsRegistered() const;
+  // Takes the marker's slot back from a newer marker of the same step: for a control that is
+  // shown again while another one of its step was created meanwhile.
+  void Reclaim() { Register(); }
 
  protected:
   // The properties every marker kind takes in templates.
