@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kName = "Player_Name";
 constexpr std::string_view kSavedProfile = "Saved_Profile";
 constexpr std::string_view kTutorial = "Tutorial";
+constexpr std::string_view kNameChangeOwed = "Tutorial_NameChangeOwed";
 constexpr std::string_view kFirstEnter = "FirstEnter";
 constexpr std::string_view kCreateTime = "CreateTime";
 constexpr std::string_view kLastSeenReportTime = "LastSeenReportTime";
@@ -180,6 +181,17 @@ int32_t PlayerDataController::TutorialProgress() {
 
 void PlayerDataController::SetTutorialProgress(int32_t value) {
   Store().SetInt(kTutorial, value);
+}
+
+bool PlayerDataController::NameChangeOwed() {
+  return Store().GetInt(kNameChangeOwed, 0) != 0;
+}
+
+void PlayerDataController::SetNameChangeOwed(bool owed) {
+  if (owed)
+    Store().SetInt(kNameChangeOwed, 1);
+  else
+    Store().DeleteKey(kNameChangeOwed);
 }
 
 std::string PlayerDataController::IsFirstEnter() {

@@ -77,6 +77,10 @@ class PlayerDataController {
   static void SetSavedProfile(std::string_view value);
   static int32_t TutorialProgress();
   static void SetTutorialProgress(int32_t value);
+  // The account exists on the server without the name and portrait chosen on the device:
+  // the next sign-in sends them.
+  static bool NameChangeOwed();
+  static void SetNameChangeOwed(bool owed);
   // "True" or "False"; "True" (nothing stored) when missing.
   static std::string IsFirstEnter();
   static void SetIsFirstEnter(std::string_view value);

@@ -104,6 +104,7 @@ void GetAccountDataTask::OnPlayerData(std::optional<PlayerSchema> record,
 
 void GetAccountDataTask::ImportPlayer(const PlayerSchema& record) {
   const std::string name = PlayerDataController::Name();
+  const std::string profile = PlayerDataController::SavedProfile();
   PlayerDataController::SetTutorialProgress(kTutorialCompleted);
   PlayerDataController::SetLoginRetrievePlayerData(record);
   if (m_links.setExternalUserID)
@@ -116,6 +117,17 @@ void GetAccountDataTask::ImportPlayer(const PlayerSchema& record) {
     auto self = WeakSelf<GetAccountDataTask>();
     m_modules.network->RequestChangePlayerNameAndIcon(
         name, "fb", [self](std::optional<PlayerSchema> changed, NetworkErrorMessage) {
+          if (auto step = self.lock())
+            step->OnNameChanged(std::move(changed));
+        });
+    return;
+  }
+  if (PlayerDataController::NameChangeOwed()) {
+    // The tutorial created the account and its rename failed: the chosen name and portrait
+    // are still only on the device.
+    auto self = WeakSelf<GetAccountDataTask>();
+    m_modules.network->RequestChangePlayerNameAndIcon(
+        name, profile, [self](std::optional<PlayerSchema> changed, NetworkErrorMessage) {
           if (auto step = self.lock())
             step->OnNameChanged(std::move(changed));
         });
@@ -147,6 +159,7 @@ void GetAccountDataTask::FailSignIn(NetworkErrorMessage message, long httpStatus
 
 void GetAccountDataTask::OnNameChanged(std::optional<PlayerSchema> record) {
   if (record) {
+    PlayerDataController::SetNameChangeOwed(false);
     PlayerDataController::SetTutorialProgress(kTutorialCompleted);
     PlayerDataController::SetLoginRetrievePlayerData(*record);
     if (m_links.setExternalUserID)

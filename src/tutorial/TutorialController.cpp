@@ -61,7 +61,8 @@ std::unique_ptr<FiniteStateMachine> TutorialController::NewMachine() {
 }
 
 engine::Task<> TutorialController::Play(std::unique_ptr<FiniteStateMachine> machine) {
-  co_await machine->StartFSM();
+  engine::Task<> run = machine->StartFSM();
+  co_await run;
 }
 
 void TutorialController::RaiseProgressTo(int32_t progress) {
@@ -69,23 +70,30 @@ void TutorialController::RaiseProgressTo(int32_t progress) {
     PlayerDataController::SetTutorialProgress(progress);
 }
 
+// Each awaited task is named, not a temporary of the co_await: GCC 12 destroys such
+// temporaries twice.
 engine::Task<> TutorialController::PlayBuildHouseTutorial(bool _isATesting) {
-  co_await Play(CreateBuildHouseProcedures(_isATesting));
+  engine::Task<> script = Play(CreateBuildHouseProcedures(_isATesting));
+  co_await script;
 }
 
 engine::Task<> TutorialController::PlayNameChangeTutorial(bool _isATesting) {
-  co_await Play(CreateNameChangeProcedures(_isATesting));
+  engine::Task<> script = Play(CreateNameChangeProcedures(_isATesting));
+  co_await script;
   RaiseProgressTo(static_cast<int32_t>(TutorialType::NameChange));
 }
 
 engine::Task<> TutorialController::PlaySlotTutorial(bool _isATesting) {
-  co_await Play(CreateSlotProcedures(_isATesting));
+  engine::Task<> script = Play(CreateSlotProcedures(_isATesting));
+  co_await script;
   RaiseProgressTo(static_cast<int32_t>(TutorialType::SlotMachine));
 }
 
 engine::Task<> TutorialController::DelayEndTutorial(std::function<void()> confirmAction,
                                                     std::function<void()> afterShown) {
-  co_await Play(CreateEndTutorialProcedures(std::move(confirmAction), std::move(afterShown)));
+  engine::Task<> script =
+      Play(CreateEndTutorialProcedures(std::move(confirmAction), std::move(afterShown)));
+  co_await script;
 }
 
 std::unique_ptr<FiniteStateMachine> TutorialController::CreateBuildHouseProcedures(

@@ -1,5 +1,6 @@
 #include "src/tutorial/TutorialManager.h"
 
+#include <functional>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -41,15 +42,6 @@ TutorialManager::~TutorialManager() = default;
 bool TutorialManager::IsInTutorial() {
   const TutorialManager* manager = Instance();
   return manager && manager->InTutorial;
-}
-
-bool TutorialManager::IsNameChangeOwed() {
-  return PlayerDataController::CheckDataExist(kNameChangeOwedKey) &&
-         PlayerDataController::GetData(kNameChangeOwedKey) != 0;
-}
-
-void TutorialManager::SetNameChangeOwed(bool owed) {
-  PlayerDataController::SaveData(owed ? 1 : 0, kNameChangeOwedKey);
 }
 
 bool TutorialManager::HasTutorialCheck() const {
@@ -125,24 +117,33 @@ engine::Task<> TutorialManager::StartAsyncTutorial(bool _isATesting) {
   if (TutorialUI* ui = m_tutorialUI.Get())
     ui->OpenTutorial();
 
-  if (Progress() <= static_cast<int32_t>(TutorialType::None))
-    co_await m_tutorialController->PlayBuildHouseTutorial(_isATesting);
-  if (Progress() <= static_cast<int32_t>(TutorialType::CreateFirstBuilding))
-    co_await m_tutorialController->PlayNameChangeTutorial(_isATesting);
-  if (Progress() <= static_cast<int32_t>(TutorialType::NameChange))
-    co_await m_tutorialController->PlaySlotTutorial(_isATesting);
+  if (Progress() <= static_cast<int32_t>(TutorialType::None)) {
+    engine::Task<> part = m_tutorialController->PlayBuildHouseTutorial(_isATesting);
+    co_await part;
+  }
+  if (Progress() <= static_cast<int32_t>(TutorialType::CreateFirstBuilding)) {
+    engine::Task<> part = m_tutorialController->PlayNameChangeTutorial(_isATesting);
+    co_await part;
+  }
+  if (Progress() <= static_cast<int32_t>(TutorialType::NameChange)) {
+    engine::Task<> part = m_tutorialController->PlaySlotTutorial(_isATesting);
+    co_await part;
+  }
 
+  // Named, not temporaries of the co_await: GCC 12 destroys such temporaries twice.
   engine::Ref<TutorialManager> self = this;
-  co_await m_tutorialController->DelayEndTutorial(
-      [self] {
-        if (TutorialManager* manager = self.Get())
-          manager->CreateAccount();
-      },
-      [self] {
-        TutorialManager* manager = self.Get();
-        if (manager && manager->m_tutorialUI)
-          manager->m_tutorialUI->CloseTutorial();
-      });
+  std::function<void()> createAccount = [self] {
+    if (TutorialManager* manager = self.Get())
+      manager->CreateAccount();
+  };
+  std::function<void()> hideOverlay = [self] {
+    TutorialManager* manager = self.Get();
+    if (manager && manager->m_tutorialUI)
+      manager->m_tutorialUI->CloseTutorial();
+  };
+  engine::Task<> end =
+      m_tutorialController->DelayEndTutorial(std::move(createAccount), std::move(hideOverlay));
+  co_await end;
 }
 
 void TutorialManager::CreateAccount() {
@@ -177,7 +178,7 @@ void TutorialManager::OnCreatedPlayer(std::optional<PlayerSchema> /*record*/,
     return;
   }
   // The account exists from here: should the name not arrive, the next sign-in sends it.
-  SetNameChangeOwed(true);
+  PlayerDataController::SetNameChangeOwed(true);
   engine::Ref<TutorialManager> self = this;
   network->RequestChangePlayerNameAndIcon(
       PlayerDataController::Name(), PlayerDataController::SavedProfile(),
@@ -197,7 +198,7 @@ void TutorialManager::OnNameChanged(std::optional<PlayerSchema> record,
   if (ui)
     ui->CloseLoadingPanelAsync();
   PlayerDataController::SetTutorialProgress(kCompleted);
-  SetNameChangeOwed(false);
+  PlayerDataController::SetNameChangeOwed(false);
   PlayerDataController::SetLoginRetrievePlayerData(*record);
   // The counters follow the imported balances, replacing the rewards added locally.
   if (CoinManager* coins = CoinManager::Instance())

@@ -27,17 +27,11 @@ class TutorialManager : public engine::Component {
   static constexpr int32_t kFirstHouseBuilding = 4;  // the house of land 3
   static constexpr const char* kQuitTitle = "Error";
   static constexpr const char* kQuitExplanation = "Please re-open the game";
-  // Set while the account exists without the name and portrait chosen in the tutorial; the
-  // next sign-in sends them.
-  static constexpr const char* kNameChangeOwedKey = "Tutorial_NameChangeOwed";
 
   // The latest live instance, or nullptr (outside the play scene).
   static TutorialManager* Instance() { return s_instance.Get(); }
   // True while an instance exists and its tutorial runs.
   static bool IsInTutorial();
-  // The chosen name and portrait still have to reach the server.
-  static bool IsNameChangeOwed();
-  static void SetNameChangeOwed(bool owed);
 
   TutorialManager();
   ~TutorialManager() override;
@@ -50,6 +44,9 @@ class TutorialManager : public engine::Component {
 
   // The stored tutorial progress is below Completed (4).
   bool HasTutorialCheck() const;
+
+  // Variant A unless the player's tutorial test group is exactly "B".
+  static bool IsATesting();
 
   // Starts the run for the stored progress, or, with the tutorial done, only clears
   // InTutorial. Nothing happens while a run is active.
@@ -72,7 +69,6 @@ class TutorialManager : public engine::Component {
   void OpenQuitAlert();
   void SetStartingWallet(int32_t progress);
   static int64_t FirstHousePrice();
-  static bool IsATesting();
 
   static engine::Ref<TutorialManager> s_instance;
   std::unique_ptr<TutorialController> m_tutorialController;

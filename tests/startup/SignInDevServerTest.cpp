@@ -338,6 +338,35 @@ TEST_F(SignInDevServerTest, AJustLinkedGuestTakesTheDeviceNameAndTheSocialPortra
   EXPECT_EQ(externalIds, (std::vector<std::string>{me.uid, me.uid}));
 }
 
+// The tutorial's account was created but its rename failed: the next sign-in sends the name
+// and portrait chosen on the device, once.
+TEST_F(SignInDevServerTest, ANameTheTutorialCouldNotSendGoesOutAtTheNextSignIn) {
+  CreatePlayer();
+  store->SetString("Player_Name", "Robin");
+  store->SetString("Saved_Profile", "pop_portrait_03");
+  store->SetInt("Tutorial_NameChangeOwed", 1);
+  store->SetInt("Tutorial", 3);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    auto client = NewStart();
+    EXPECT_TRUE(SignIn(*client).entersGame);
+    std::vector<Sent> writes;
+    for (const Sent& sent : Wire(*client)) {
+      if (sent.method == "PUT")
+        writes.push_back(sent);
+    }
+    ASSERT_EQ(writes.size(), start == 0 ? 1u : 0u);
+    if (start == 0) {
+      EXPECT_EQ(writes[0].body, R"({"name":"Robin","iconName":"pop_portrait_03"})");
+    }
+    EXPECT_FALSE(store->HasKey("Tutorial_NameChangeOwed"));
+    EXPECT_EQ(store->GetInt("Tutorial", -1), 4);
+    EXPECT_EQ(store->GetString("Player_Name"), "Robin") << "the server's record now has it";
+    EXPECT_EQ(store->GetString("Saved_Profile"), "pop_portrait_03");
+    RunUntil(*client, [&] { return client->network->OutstandingBatchCount() == 0; });
+  }
+}
+
 // The other reads never stop the sign-in: it goes on with what is known.
 TEST_F(SignInDevServerTest, FailedSideReadsStillEnterTheGame) {
   CreatePlayer();

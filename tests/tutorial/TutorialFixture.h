@@ -15,6 +15,7 @@
 #include "src/framework/ui/UIModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/startup/FirebaseManager.h"
+#include "src/startup/GameScenes.h"
 #include "src/tutorial/TutorialController.h"
 #include "src/tutorial/TutorialManager.h"
 #include "src/tutorial/TutorialStepBase.h"
@@ -35,7 +36,7 @@ inline constexpr const char* kMarkedButtons = R"({
 })";
 
 // The main screen with a fake game server, the shipped tables and catalogue, the tutorial
-// manager with an overlay, and the registry emptied.
+// manager with the play scene's overlay, and the registry emptied.
 class TutorialFixture : public owncity::FakeGameServer,
                         public owncity::ShippedCatalogue,
                         public mainscreen::MainScreenFixture {
@@ -51,7 +52,7 @@ class TutorialFixture : public owncity::FakeGameServer,
     tables->LoadDataTable<game::IAP_product>("iap_product");
     EXPECT_TRUE(runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }));
     beforeStart = [this] {
-      overlay = &root->CreateChild("TutorialUI").AddComponent<game::TutorialUI>();
+      overlay = game::GameScenes::CreateTutorialOverlay(*root->GetScene());
       tutorial->m_tutorialUI = overlay;
     };
   }

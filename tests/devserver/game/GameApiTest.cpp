@@ -23,6 +23,18 @@ TEST_F(GameApiTest, PlayerIsMissingUntilCreatedAndCreationNeverResets) {
   EXPECT_NE(again["energyCount"], 50);
 }
 
+// The tutorial builds the house of land 3 on the device; the new record keeps it, so the
+// import at the tutorial's end shows the city as the player left it.
+TEST_F(GameApiTest, ANewPlayerStartsInTheFirstCityWithTheTutorialsHouse) {
+  const Json created = NewPlayer();
+  EXPECT_EQ(created["city"]["cityLevel"], 1);
+  ASSERT_EQ(created["city"]["land"].size(), 1u);
+  EXPECT_EQ(created["city"]["land"][0]["landId"], 3);
+  EXPECT_EQ(created["city"]["land"][0]["buildingId"], 4);
+  EXPECT_EQ(created["city"]["land"][0]["level"], 1);
+  EXPECT_EQ(created["starCount"], 1);
+}
+
 TEST_F(GameApiTest, ReplyRecordsCarryTheWireNames) {
   NewPlayer();
   NewPlayer("bob");
