@@ -422,6 +422,64 @@ def guide(pose, width, height):
                     highlight(60, 112, 10, 4), "0 0 150 190")
 
 
+def gear(cx=50, cy=50, r=34, fill=STONE):
+    teeth = []
+    for i in range(16):
+        a = math.radians(i * 22.5)
+        rr = r + 9 if i % 2 == 0 else r - 2
+        teeth.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return (polygon(teeth, fill, 4.5) + circle(cx, cy, r * 0.42, GREY_DARK, 4) +
+            highlight(cx - r * 0.4, cy - r * 0.5, r * 0.3, r * 0.12))
+
+
+def folded_map():
+    panels = [(8, 20, 30, 68, GRASS), (38, 12, 26, 68, "#A7D68A"), (64, 20, 28, 68, GRASS)]
+    body = "".join(polygon([(x, y), (x + w, y + (8 if i % 2 == 0 else -8) * -1 + 0),
+                            (x + w, y + h + (8 if i % 2 == 0 else -8) * -1), (x, y + h)], c, 4)
+                   for i, (x, y, w, h, c) in enumerate(panels))
+    return (body + f'<path d="M18 66 Q34 40 50 50 T80 34" stroke="{RED}" stroke-width="5" '
+            f'fill="none" stroke-dasharray="7 6" stroke-linecap="round"/>' +
+            f'<path d="M72 26 l10 10 M82 26 l-10 10" stroke="{RED_DARK}" stroke-width="5" '
+            f'stroke-linecap="round"/>')
+
+
+def friends():
+    return (circle(34, 38, 15, SKIN[0]) + path("M10 88 Q12 58 34 56 Q56 58 58 88 Z", BLUE) +
+            circle(68, 34, 15, SKIN[2]) + path("M44 88 Q46 54 68 52 Q90 54 92 88 Z", TEAL) +
+            highlight(30, 30, 5, 3) + highlight(64, 26, 5, 3))
+
+
+def slot_machine():
+    return (rect(12, 18, 68, 74, RED, 10) + rect(20, 30, 52, 30, CREAM, 4, 3.5) +
+            f'<path d="M37 30 L37 60 M55 30 L55 60" stroke="{INK}" stroke-width="3"/>' +
+            circle(28, 45, 5, GOLD, 2.5) + circle(46, 45, 5, GOLD, 2.5) + circle(64, 45, 5, GOLD, 2.5) +
+            rect(22, 70, 48, 10, RED_DARK, 3, 3) +
+            f'<path d="M80 60 L90 60 L90 28" stroke="{INK}" stroke-width="5" fill="none" '
+            f'stroke-linecap="round"/>' + circle(90, 22, 7, GOLD, 3) + highlight(30, 24, 12, 3))
+
+
+def shop_stall():
+    stripes = "".join(polygon([(10 + i * 16, 30), (26 + i * 16, 30), (26 + i * 16, 44),
+                               (18 + i * 16, 50), (10 + i * 16, 44)], RED if i % 2 == 0 else CREAM,
+                              3) for i in range(5))
+    return (rect(16, 44, 68, 46, WOOD, 3) + polygon([(8, 32), (20, 10), (80, 10), (92, 32)],
+                                                     darker(RED, 0.85)) + stripes +
+            rect(30, 58, 40, 32, CREAM, 3, 3.5) + coin(50, 72, 11))
+
+
+def button(width, height):
+    """Every button's face, white so that the button's own colour tints it; sliced 14 a side:
+    an ink rim, a darker lip along the foot and a gloss along the top."""
+    return document(width, height,
+                    rect(1.5, 1.5, width - 3, height - 3, "#F2F2F2", 11, 2.5) +
+                    f'<path d="M4 {height - 14} L4 {height - 13} Q4 {height - 3} 14 {height - 3} '
+                    f'L{width - 14} {height - 3} Q{width - 4} {height - 3} {width - 4} '
+                    f'{height - 13} L{width - 4} {height - 14} Q{width - 4} {height - 8} '
+                    f'{width - 14} {height - 8} L14 {height - 8} Q4 {height - 8} 4 {height - 14} Z" '
+                    f'fill="#B8B8B8"/>' +
+                    f'<rect x="8" y="4.5" width="{width - 16}" height="5" rx="2.5" fill="{WHITE}"/>')
+
+
 def finger(width, height):
     return document(width, height,
                     path("M14 54 L14 26 Q8 22 6 16 Q6 10 12 12 L17 18 L17 6 Q17 1 21 1 "
@@ -647,13 +705,13 @@ def hand(width, height):
 
 def world_map(width, height):
     islands = (path("M40 70 Q60 30 140 40 Q210 20 260 60 Q300 100 250 140 Q230 190 160 180 "
-                    "Q90 200 60 150 Q20 110 40 70 Z", GRASS, 5) +
+                    "Q90 200 60 150 Q20 110 40 70 Z", GRASS, 3) +
                path("M300 170 Q340 120 420 130 Q500 130 510 200 Q520 270 440 290 Q360 300 "
-                    "320 260 Q280 220 300 170 Z", GRASS, 5) +
+                    "320 260 Q280 220 300 170 Z", GRASS, 3) +
                path("M330 30 Q380 10 440 30 Q470 50 440 80 Q400 100 360 90 Q320 70 330 30 Z",
-                    "#A7D68A", 5) +
+                    "#A7D68A", 3) +
                path("M60 220 Q100 200 150 230 Q170 270 120 290 Q70 300 50 270 Q40 240 60 220 Z",
-                    "#A7D68A", 5))
+                    "#A7D68A", 3))
     trees = "".join(
         f'<path d="M{x} {y} l-8 14 h16 Z" fill="{GREEN_DARK}" stroke="{INK}" stroke-width="2"/>'
         for x, y in ((90, 80), (110, 150), (200, 60), (230, 120), (380, 170), (470, 230),
@@ -676,12 +734,13 @@ def city_ground(width, height):
                     f'stroke-width="2" fill="none" opacity="0.6"/>'
                     for x, y in ((30, 100), (300, 80), (60, 300), (320, 360), (40, 520),
                                  (280, 600), (180, 200), (150, 480), (250, 250), (90, 420)))
-    flowers = "".join(f'<circle cx="{x}" cy="{y}" r="4" fill="{c}" stroke="{INK}" '
-                      f'stroke-width="1.5"/>' for x, y, c in ((50, 140, GOLD), (320, 200, RED),
-                                                              (80, 580, WHITE),
-                                                              (300, 470, GOLD),
-                                                              (200, 620, RED),
-                                                              (20, 380, WHITE)))
+    flowers = "".join(
+        "".join(f'<circle cx="{x + 5 * math.cos(math.radians(a)):.1f}" '
+                f'cy="{y + 5 * math.sin(math.radians(a)):.1f}" r="3.6" fill="{c}" '
+                f'stroke="{INK}" stroke-width="1.2"/>' for a in range(0, 360, 72)) +
+        f'<circle cx="{x}" cy="{y}" r="2.6" fill="{GOLD}"/>'
+        for x, y, c in ((50, 140, WHITE), (320, 200, "#F4A6C0"), (80, 580, WHITE),
+                        (300, 470, "#F4A6C0"), (240, 615, WHITE), (24, 380, WHITE)))
     road = (f'<path d="M180 0 Q150 160 190 320 Q230 480 170 640" stroke="#D9B98A" '
             f'stroke-width="46" fill="none"/><path d="M180 0 Q150 160 190 320 Q230 480 170 640" '
             f'stroke="#E8D2AA" stroke-width="30" fill="none"/>')
@@ -690,7 +749,8 @@ def city_ground(width, height):
 
 
 def panel(fill, border, width, height):
-    """A sliced panel: everything but the flat middle lies within 20 pixels of the edge."""
+    """A sliced panel: everything but the flat middle lies within 20 pixels of the edge. In
+    white ("ui_panel") it takes the colour of the box it backs."""
     return document(width, height, rect(2, 2, width - 4, height - 4, fill, 14, 4) +
                     f'<rect x="8" y="8" width="{width - 16}" height="{height - 16}" rx="9" '
                     f'fill="none" stroke="{border}" stroke-width="3"/>' +
@@ -841,6 +901,13 @@ SIMPLE = {
     "tutorial_npc_boy_encourage": lambda w, h: guide("encourage", w, h),
     "tutorial_npc_boy_celebrate": lambda w, h: guide("celebrate", w, h),
     "tutorial_finger": finger,
+    "ui_button": button,
+    "ui_panel": lambda w, h: panel("#FFFFFF", "#C8C8C8", w, h),
+    "tab_shop": lambda w, h: icon(w, h, shop_stall()),
+    "tab_friends": lambda w, h: icon(w, h, friends()),
+    "tab_map": lambda w, h: icon(w, h, folded_map()),
+    "tab_slot": lambda w, h: icon(w, h, slot_machine()),
+    "tab_settings": lambda w, h: icon(w, h, gear()),
     "tutorial_circle": lambda w, h: icon(w, h, f'<circle cx="50" cy="50" r="44" fill="none" '
                                          f'stroke="{INK}" stroke-width="12" opacity="0.5"/>'
                                          f'<circle cx="50" cy="50" r="44" fill="none" '
