@@ -480,6 +480,29 @@ def button(width, height):
                     f'<rect x="8" y="4.5" width="{width - 16}" height="5" rx="2.5" fill="{WHITE}"/>')
 
 
+def tab_pill(on, width, height):
+    """A toggle tab the page writes its name on: bright and rimmed when chosen."""
+    fill = BLUE if on else "#3B5E35"
+    rim = WHITE if on else INK
+    return document(width, height,
+                    rect(2, 2, width - 4, height - 4, fill, 10, 0) +
+                    f'<rect x="2" y="2" width="{width - 4}" height="{height - 4}" rx="10" '
+                    f'fill="none" stroke="{rim}" stroke-width="{3 if on else 2.5}"/>' +
+                    f'<rect x="10" y="{height - 9}" width="{width - 20}" height="4" rx="2" '
+                    f'fill="{INK}" opacity="0.25"/>' +
+                    f'<rect x="10" y="5" width="{width - 20}" height="4" rx="2" fill="{WHITE}" '
+                    f'opacity="{0.35 if on else 0.12}"/>')
+
+
+def spinner(width, height):
+    dots = "".join(
+        f'<circle cx="{50 + 36 * math.cos(math.radians(a)):.1f}" '
+        f'cy="{50 + 36 * math.sin(math.radians(a)):.1f}" r="{5 + i * 0.9:.1f}" fill="{WHITE}" '
+        f'stroke="{INK}" stroke-width="2" opacity="{0.3 + i * 0.09:.2f}"/>'
+        for i, a in enumerate(range(0, 360, 45)))
+    return icon(width, height, dots)
+
+
 def finger(width, height):
     return document(width, height,
                     path("M14 54 L14 26 Q8 22 6 16 Q6 10 12 12 L17 18 L17 6 Q17 1 21 1 "
@@ -902,6 +925,13 @@ SIMPLE = {
     "tutorial_npc_boy_celebrate": lambda w, h: guide("celebrate", w, h),
     "tutorial_finger": finger,
     "ui_button": button,
+    "friendtab_friend_on": lambda w, h: tab_pill(True, w, h),
+    "friendtab_friend_off": lambda w, h: tab_pill(False, w, h),
+    "friendtab_invite_on": lambda w, h: tab_pill(True, w, h),
+    "friendtab_invite_off": lambda w, h: tab_pill(False, w, h),
+    "friendtab_rank_on": lambda w, h: tab_pill(True, w, h),
+    "friendtab_rank_off": lambda w, h: tab_pill(False, w, h),
+    "friendtab_loading": spinner,
     "ui_panel": lambda w, h: panel("#FFFFFF", "#C8C8C8", w, h),
     "tab_shop": lambda w, h: icon(w, h, shop_stall()),
     "tab_friends": lambda w, h: icon(w, h, friends()),
