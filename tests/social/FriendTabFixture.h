@@ -66,6 +66,23 @@ inline Json Recommended(const Json& players) {
   return {{"friends", rows}};
 }
 
+// The friends tab from its template in place of the main screen's recording page of tab 1.
+inline game::FriendTabPage* PlaceFriendTab(engine::GameObject& root, game::TabPageController& tabs,
+                                           game::TabPage& recording) {
+  engine::GameObject* tab = root.FindChild("Tabs/Friend");
+  EXPECT_NE(tab, nullptr);
+  if (tab == nullptr)
+    return nullptr;
+  auto* page = engine::Instantiate(game::PageTemplates::Get("UI/Parts/FriendTabPage"), *tab)
+                   .GetComponent<game::FriendTabPage>();
+  EXPECT_NE(page, nullptr);
+  if (page != nullptr) {
+    page->_rectTransform = recording._rectTransform;
+    tabs._tabPages[1] = page;
+  }
+  return page;
+}
+
 // The main screen with the friends tab from its template in tab 1 and the real tab bar,
 // on a fake game server that answers the five lists from what each test sets.
 class FriendTabFixture : public social_server::FakeGameServerBase,
@@ -79,15 +96,7 @@ class FriendTabFixture : public social_server::FakeGameServerBase,
     SetLists(Json::array(), Json::array(), Json::array(), Json::array(), Json::array());
     server.OnJson(kConfirm, Json::object());
     server.OnJson(kInvite, Json::object());
-    beforeStart = [this] {
-      engine::GameObject* tab = root->FindChild("Tabs/Friend");
-      ASSERT_NE(tab, nullptr);
-      page = engine::Instantiate(game::PageTemplates::Get("UI/Parts/FriendTabPage"), *tab)
-                 .GetComponent<game::FriendTabPage>();
-      ASSERT_NE(page, nullptr);
-      page->_rectTransform = pages[1]->_rectTransform;
-      tabs->_tabPages[1] = page;
-    };
+    beforeStart = [this] { page = PlaceFriendTab(*root, *tabs, *pages[1]); };
   }
 
   void SetLists(const Json& received, const Json& sent, const Json& recommended,
