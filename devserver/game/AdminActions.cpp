@@ -75,6 +75,15 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     return SetDaily(ctx, body);
   if (action == "force-spins")
     return ForceSpins(ctx, body);
+  if (action == "pin-attack-target") {
+    const std::string uid = RequiredUid(body);
+    ctx.Other(uid);
+    const std::string target = body.value("target", "");
+    if (!target.empty())
+      ctx.Other(target);  // 404 for an unknown player
+    BattleStore(ctx.Db()).PinFirstTarget(uid, target);
+    return Json::object();
+  }
   if (action == "sign-receipt") {
     Json payload = {{"productId", body.value("productId", "")},
                     {"orderId", body.value("orderId", ctx.Random().Hex(8))},

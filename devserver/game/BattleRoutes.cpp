@@ -112,6 +112,11 @@ Json BattleRoutes::AttackList(GameContext& ctx) {
       candidates.push_back(std::move(p));
   }
   Shuffle(ctx, candidates);
+  const std::string pinned = BattleStore(ctx.Db()).PinnedFirstTarget(self.uid);
+  const auto first = std::find_if(candidates.begin(), candidates.end(),
+                                  [&pinned](const Player& p) { return p.uid == pinned; });
+  if (first != candidates.end())
+    std::rotate(candidates.begin(), first, first + 1);
   Json random = Json::array();
   for (size_t i = 0; i < candidates.size() && i < kCandidates; ++i)
     random.push_back(ctx.Schema(candidates[i]));

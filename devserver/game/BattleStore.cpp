@@ -96,6 +96,22 @@ std::vector<std::string> BattleStore::RecentAttackers(const std::string& uid, in
   return out;
 }
 
+void BattleStore::PinFirstTarget(const std::string& uid, const std::string& target) {
+  const std::string key = "first-target:" + uid;
+  if (target.empty()) {
+    m_db.Prepare("DELETE FROM meta WHERE key = ?").Bind(1, key).Run();
+    return;
+  }
+  auto stmt = m_db.Prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  stmt.Bind(1, key).Bind(2, target).Run();
+}
+
+std::string BattleStore::PinnedFirstTarget(const std::string& uid) {
+  auto stmt = m_db.Prepare("SELECT value FROM meta WHERE key = ?");
+  stmt.Bind(1, "first-target:" + uid);
+  return stmt.Step() ? stmt.Text(0) : std::string();
+}
+
 void BattleStore::SetOffer(const std::string& uid, const std::vector<std::string>& targets) {
   auto stmt = m_db.Prepare("INSERT OR REPLACE INTO attack_offers (uid, targets) VALUES (?, ?)");
   stmt.Bind(1, uid).Bind(2, Json(targets).dump()).Run();

@@ -38,6 +38,10 @@ class BattleStore {
   void SetOffer(const std::string& uid, const std::vector<std::string>& targets);
   std::vector<std::string> Offer(const std::string& uid);
   void ClearOffer(const std::string& uid);
+  // A test control: the player whom `uid`'s attack lists offer first while that player can be
+  // attacked ("" clears it).
+  void PinFirstTarget(const std::string& uid, const std::string& target);
+  std::string PinnedFirstTarget(const std::string& uid);
 
  private:
   SqliteDb& m_db;

@@ -1,4 +1,5 @@
 #include <limits>
+#include <set>
 
 #include "devserver/game/GameTables.h"
 #include "devserver/game/SlotRules.h"
@@ -120,6 +121,27 @@ TEST_F(BattleRulesTest, TheAttackListOffersOnlyCitiesThatCanBeAttackedElseTheMad
       EXPECT_LE(target["city"]["cityLevel"].get<int>(), highest);
     }
   }
+}
+
+TEST_F(BattleRulesTest, APinnedTargetLeadsTheAttackListWhileItCanBeAttacked) {
+  for (const char* uid : {"bob", "cara", "dan", "eve"})
+    Built(uid);
+  Admin("pin-attack-target", {{"uid", "alice"}, {"target", "dan"}});
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Ok("GET", "/attacklist")["randomPlayer"][0]["_id"], "dan");
+  EXPECT_EQ(
+      api->Admin("pin-attack-target", Json{{"uid", "alice"}, {"target", "nobody"}}.dump(), now)
+          .status,
+      404);
+  // A pinned player who cannot be attacked is not offered; the draw picks among the others.
+  SetPlayer("dan", {{"lands", Json::array()}});
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NE(Ok("GET", "/attacklist")["randomPlayer"][0]["_id"], "dan");
+  Admin("pin-attack-target", {{"uid", "alice"}, {"target", ""}});
+  std::set<std::string> firsts;
+  for (int i = 0; i < 30; ++i)
+    firsts.insert(Ok("GET", "/attacklist")["randomPlayer"][0]["_id"]);
+  EXPECT_GT(firsts.size(), 1u) << "cleared, the draw is random again";
 }
 
 TEST_F(BattleRulesTest, TheHouseMustStandAndBelongToTheTarget) {
