@@ -72,8 +72,8 @@ class GameRunFixture : public ::testing::Test {
     return "LANG=" + language + " LC_ALL=" + language + " exec \"" + std::string(QM_QUILLMERE) +
            "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
            std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR +
-           "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" +
-           (work / "data").string() + "\" > \"" + m_logFile.string() + "\" 2>&1";
+           "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" + DataDir().string() +
+           "\" > \"" + m_logFile.string() + "\" 2>&1";
   }
   // A start that plays its script to the end; its exit status, its log in m_log.
   int Play(const std::string& script, const std::string& language = "en_US.UTF-8",
@@ -89,7 +89,7 @@ class GameRunFixture : public ::testing::Test {
   // open-game pop-up stands in front of the pages.
   void SignInAGuestWithAPlayer(int tokenSeconds = 600) {
     ASSERT_EQ(Play("wait-scene Game\nwait-delivered\n"), 0) << m_log;
-    const Json session = Json::parse(ReadText(work / "data" / "identity-session.json"));
+    const Json session = Json::parse(ReadText(DataDir() / "identity-session.json"));
     uid = session.at("account").at("uid");
     const Json minted =
         Json::parse(server.Admin()
@@ -103,7 +103,7 @@ class GameRunFixture : public ::testing::Test {
     auto signed_ = Api("POST", "/daily/sign");
     ASSERT_EQ(signed_.status, 200) << signed_.body;
     storage::KeyValueStore device =
-        storage::KeyValueStore::Open(work / "data" / storage::KeyValueStore::kFileName);
+        storage::KeyValueStore::Open(DataDir() / storage::KeyValueStore::kFileName);
     ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
   }
 
@@ -129,8 +129,12 @@ class GameRunFixture : public ::testing::Test {
     return count;
   }
 
+  // The device of the next runs: a test with several players gives each its own folder.
+  std::filesystem::path DataDir() const { return work / dataName; }
+
   devserver::testing::DevServerProcess server;
   std::filesystem::path work;
+  std::string dataName = "data";
   std::string uid;
   std::string idToken;
   std::string m_log;
