@@ -117,11 +117,13 @@ def star_points(cx, cy, outer, inner, tips=5, turn=-90):
 # ---- shared motifs (100-unit box) ----
 
 def coin(cx=50, cy=50, r=40):
+    """A gold coin: a rim, a sunken face and a four-point glint; no mark that could read as a
+    letter or a digit at the 12 pixels of a price tag."""
     return (circle(cx, cy, r, GOLD) +
-            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.72:.1f}" fill="none" stroke="{GOLD_DARK}" '
-            f'stroke-width="{r * 0.08:.1f}"/>' +
-            polygon(star_points(cx, cy, r * 0.45, r * 0.2), GOLD_LIGHT, r * 0.06) +
-            highlight(cx - r * 0.35, cy - r * 0.45, r * 0.3, r * 0.16))
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.68:.1f}" fill="#E39A10" stroke="{GOLD_DARK}" '
+            f'stroke-width="{r * 0.06:.1f}"/>' +
+            polygon(star_points(cx, cy, r * 0.46, r * 0.14, 4), GOLD_LIGHT, r * 0.05) +
+            highlight(cx - r * 0.35, cy - r * 0.52, r * 0.3, r * 0.14))
 
 
 def bolt(cx=50, cy=50, s=1.0, fill=GOLD_LIGHT):
@@ -237,8 +239,10 @@ def badge(fill, motif):
 
 
 def tile(fill, motif, rx=18):
-    return (rect(6, 6, 88, 88, fill, rx) + rect(6, 78, 88, 16, darker(fill, 0.8), 0, 0,
-                                                'opacity="0.45"') +
+    return (f'<clipPath id="tile"><rect x="6" y="6" width="88" height="88" rx="{rx}"/></clipPath>' +
+            rect(6, 6, 88, 88, fill, rx) +
+            f'<rect x="6" y="78" width="88" height="16" fill="{darker(fill, 0.8)}" opacity="0.45" '
+            f'clip-path="url(#tile)"/>' + rect(6, 6, 88, 88, "none", rx) +
             motif + highlight(32, 18, 18, 5))
 
 
