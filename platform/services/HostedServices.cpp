@@ -7,6 +7,7 @@
 #include "platform/services/FakeLocalNotifications.h"
 #include "platform/services/FakePush.h"
 #include "platform/services/FakeRemoteConfig.h"
+#include "platform/services/FakeShareSheet.h"
 #include "platform/services/FakeShortLinks.h"
 #include "platform/services/FakeSocialNetwork.h"
 #include "platform/services/FakeUrlOpener.h"
@@ -44,6 +45,7 @@ HostedServices HostedServices::WithFakes(engine::MainThreadQueue& mainThread) {
   fakes.store = std::make_shared<FakeAppStore>(mainThread);
   fakes.urlOpener = std::make_shared<FakeUrlOpener>();
   fakes.clipboard = std::make_shared<FakeClipboard>();
+  fakes.shareSheet = std::make_shared<FakeShareSheet>();
   fakes.shortLinks = std::make_shared<FakeShortLinks>(mainThread);
   return fakes;
 }

@@ -9,6 +9,7 @@
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/PushService.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/ShortLinks.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
@@ -34,6 +35,7 @@ struct HostedServices {
   std::shared_ptr<AppStore> store;
   std::shared_ptr<UrlOpener> urlOpener;
   std::shared_ptr<Clipboard> clipboard;
+  std::shared_ptr<ShareSheet> shareSheet;
 
   static HostedServices& Current();
   static void SetCurrent(HostedServices services);
@@ -42,7 +44,7 @@ struct HostedServices {
 
   // A full set of test doubles (FakeIdentity, FakeSocialNetwork, FakeRemoteConfig,
   // AnalyticsRecorder for both agents, FakePush, FakeLocalNotifications, FakeShortLinks,
-  // FakeAppStore, FakeUrlOpener, FakeClipboard) answering through `mainThread`.
+  // FakeAppStore, FakeUrlOpener, FakeClipboard, FakeShareSheet) answering through `mainThread`.
   static HostedServices WithFakes(engine::MainThreadQueue& mainThread);
 };
 

@@ -47,6 +47,7 @@ void ServiceFactory::Install(const settings::Settings& settings,
   real.urlOpener =
       std::make_shared<DesktopUrlOpener>(settings.GetString("app.urlOpener", "xdg-open"));
   real.clipboard = std::make_shared<DesktopClipboard>();
+  real.shareSheet = std::make_shared<DesktopShareSheet>(real.clipboard);
   HostedServices::SetCurrent(std::move(real));
   g_reminderHook = engine.AddPhaseHook(engine::FramePhase::Pump, [center] { center->Update(); });
 }

@@ -1,6 +1,11 @@
 #include "src/social/InvitationManager.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "platform/engine/Log.h"
+#include "platform/engine/WaitAwaiter.h"
 #include "platform/services/HostedServices.h"
 #include "platform/services/LaunchRequest.h"
 #include "platform/settings/Settings.h"
@@ -10,6 +15,18 @@
 
 namespace game {
 
+namespace {
+
+constexpr const char* kAndroidPackage = "vellum.cask.app";
+constexpr const char* kShareSubject = "Invitation";
+
+std::string Localised(const char* key) {
+  const I18N* language = I18N::instance();
+  return language != nullptr ? language->getValue(key) : std::string(key);
+}
+
+}  // namespace
+
 InvitationManager& InvitationManager::Instance() {
   static InvitationManager s_instance;
   return s_instance;
@@ -18,6 +35,10 @@ InvitationManager& InvitationManager::Instance() {
 void InvitationManager::OnReceivedDynamicLink(const void* /*sender*/,
                                               const services::ReceivedLink& arguments) {
   engine::Log::Info("[InvitationManager] received a link: " + arguments.url);
+  CancelDynamicLinkDataOnceReceived();
+}
+
+void InvitationManager::CancelDynamicLinkDataOnceReceived() {
   services::LaunchRequest& launch = services::LaunchRequest::Current();
   launch.RemoveExtra(services::LaunchRequest::kDynamicLinkData);
   launch.RemoveExtra(services::LaunchRequest::kReferralBundle);
@@ -28,55 +49,63 @@ std::string InvitationManager::DeepLink(const std::string& storeUrl, const std::
 }
 
 void InvitationManager::SendUrlInvitation() {
-  m_shortLinks.clear();
-  services::ShortLinks* links = services::HostedServices::Current().shortLinks.get();
-  if (links == nullptr) {
-    engine::Log::Warning("[InvitationManager] no short-link service");
-    return;
-  }
+  RunUrlInvitation(this).Forget(m_lifetime);
+}
+
+services::ShortLinkRequest InvitationManager::InvitationRequest() {
   const settings::Settings& config = settings::Settings::Current();
-  const I18N* language = I18N::instance();
   services::ShortLinkRequest request;
   request.deepLink =
       DeepLink(config.GetString("app.storeUrl"), PlayerDataController::FirebaseUID().value_or(""));
   request.domain = config.GetString("links.domain");
-  request.androidPackage = "vellum.cask.app";
-  request.socialTitle = language ? language->getValue("^share_title") : "^share_title";
-  request.socialDescription =
-      language ? language->getValue("^share_description") : "^share_description";
+  request.androidPackage = kAndroidPackage;
+  request.socialTitle = Localised("^share_title");
+  request.socialDescription = Localised("^share_description");
   request.unguessablePath = true;
-  links->CreateShortLink(std::move(request),
-                         {m_lifetime, [this](const services::Outcome<services::ShortLink>& done) {
-                            OnShortLink(done);
+  return request;
+}
+
+// One task per share: the link is asked for, its end awaited frame by frame, then shared.
+// Each task shares its own link, so two quick requests share two links.
+engine::Task<void> InvitationManager::RunUrlInvitation(InvitationManager* self) {
+  self->m_shortLinks.clear();
+  services::ShortLinks* links = services::HostedServices::Current().shortLinks.get();
+  if (links == nullptr) {
+    engine::Log::Warning("[InvitationManager] no short-link service");
+    co_return;
+  }
+  auto outcome = std::make_shared<std::optional<services::Outcome<services::ShortLink>>>();
+  links->CreateShortLink(InvitationRequest(),
+                         {self->m_lifetime, [outcome](services::Outcome<services::ShortLink> done) {
+                            *outcome = std::move(done);
                           }});
-}
-
-void InvitationManager::OnShortLink(const services::Outcome<services::ShortLink>& outcome) {
-  if (outcome.IsCancelled()) {
+  // A named condition: a lambda made inside the co_await expression is not kept safely.
+  const auto finished = [outcome] { return outcome->has_value(); };
+  co_await engine::WaitUntil(finished);
+  const services::Outcome<services::ShortLink>& result = **outcome;
+  if (result.IsCancelled()) {
     AlertPopup::Open("Error", "The invitation link request was cancelled.", "Ok", nullptr);
-    return;
+    co_return;
   }
-  if (outcome.IsFaulted()) {
-    AlertPopup::Open("Error", "The invitation link request failed: " + outcome.Error().message,
-                     "Ok", nullptr);
-    return;
+  if (result.IsFaulted()) {
+    AlertPopup::Open("Error", "The invitation link request failed: " + result.Error().message, "Ok",
+                     nullptr);
+    co_return;
   }
-  m_shortLinks = outcome.Value().url;  // the service's warnings are not used
-  Share(m_shortLinks);
+  const std::string link = result.Value().url;  // the service's warnings are not used
+  self->m_shortLinks = link;
+  Share(link);
 }
 
-// The desktop has no share sheet; the link goes to the clipboard ready to
-// paste into a message.
 void InvitationManager::Share(const std::string& link) {
   if (link.empty())
     return;
-  services::Clipboard* clipboard = services::HostedServices::Current().clipboard.get();
-  if (clipboard == nullptr) {
-    engine::Log::Warning("[InvitationManager] no clipboard to share the invitation");
+  services::ShareSheet* sheet = services::HostedServices::Current().shareSheet.get();
+  if (sheet == nullptr) {
+    engine::Log::Warning("[InvitationManager] no share sheet for the invitation");
     return;
   }
-  clipboard->SetText(link);
-  engine::Log::Info("[InvitationManager] shared \"Invitation\": " + link);
+  sheet->Share({kShareSubject, link});
 }
 
 }  // namespace game

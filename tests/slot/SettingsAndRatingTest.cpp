@@ -9,7 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/engine/LogCapture.h"
-#include "platform/services/FakeClipboard.h"
+#include "platform/services/FakeShareSheet.h"
 #include "platform/services/FakeShortLinks.h"
 #include "platform/services/FakeUrlOpener.h"
 #include "platform/services/HostedServices.h"
@@ -105,8 +105,8 @@ class SettingsAndRatingTest : public ProfileFixture {
         services::HostedServices::WithFakes(runtime.GetEngine().MainThread()));
     opener =
         static_cast<services::FakeUrlOpener*>(services::HostedServices::Current().urlOpener.get());
-    clipboard =
-        static_cast<services::FakeClipboard*>(services::HostedServices::Current().clipboard.get());
+    sheet = static_cast<services::FakeShareSheet*>(
+        services::HostedServices::Current().shareSheet.get());
     links = static_cast<services::FakeShortLinks*>(
         services::HostedServices::Current().shortLinks.get());
     // The two sources the switches drive, as the first scene holds them.
@@ -171,7 +171,7 @@ class SettingsAndRatingTest : public ProfileFixture {
 
   settings::Settings previousSettings;
   services::FakeUrlOpener* opener = nullptr;
-  services::FakeClipboard* clipboard = nullptr;
+  services::FakeShareSheet* sheet = nullptr;
   services::FakeShortLinks* links = nullptr;
   game::AudioComponent* sources = nullptr;
   SettingsTabPage* settingsPage = nullptr;
@@ -263,13 +263,14 @@ TEST_F(SettingsAndRatingTest, PrivacyAndInvitationLeadOutOfTheGame) {
   EXPECT_EQ(request.androidPackage, "vellum.cask.app");
   EXPECT_EQ(request.socialTitle, "Build a town with me in Quillmere Town!");
   EXPECT_TRUE(request.unguessablePath);
-  EXPECT_EQ(clipboard->texts, std::vector<std::string>{"https://links.quillmere.example/fake-1"});
+  EXPECT_EQ(sheet->shared, (std::vector<services::ShareRequest>{
+                               {"Invitation", "https://links.quillmere.example/fake-1"}}));
 
   links->Script().FailNext(services::FakeShortLinks::Call::CreateShortLink,
                            {"UNAVAILABLE", "no service"});
   Tap("SettingsPage/Panel/InviteButton");
   runtime.StepFrames(30);
-  EXPECT_EQ(clipboard->texts.size(), 1u);
+  EXPECT_EQ(sheet->shared.size(), 1u);
   ASSERT_TRUE(IsOpen(UIPageType::AlertPopup));
   auto* alert =
       dynamic_cast<game::AlertPopup*>(game::GameCore::UI()->GetUI(UIPageType::AlertPopup));

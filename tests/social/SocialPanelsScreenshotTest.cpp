@@ -7,6 +7,8 @@
 
 #include "platform/ui/InputField.h"
 #include "src/framework/I18N.h"
+#include "src/framework/ui/UIModule.h"
+#include "src/framework/ui/UIPageBase.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/social/SocialPanelsFixture.h"
 
@@ -81,6 +83,21 @@ TEST_P(SocialPanelsScreenshotTest, TheRankingsAndTheSearchPanelFitTheirLabels) {
   search->m_searchBar->SetText("Nobody here");
   search->OnSearchNameTyped("Nobody here");
   Check(*search, "search_none");
+}
+
+// The requests waiting at start, over the friends tab.
+TEST_P(SocialPanelsScreenshotTest, TheFriendRequestsPopupFitsItsLabels) {
+  ASSERT_TRUE(renderer);
+  StartPanels();
+  LoadFriendLists({}, {},
+                  {Player("ann", "Ann Longname-Smith", 31, "pop_portrait_03"),
+                   Player("ren", "蓮", 12, "pop_portrait_08"), Player("bob", "Bob", 8, "")});
+  game::GameCore::UI()->OpenUI(game::UIPageType::FriendInvitationListPopup, {}, true,
+                               game::UIPauseMode::Hide);
+  Run(600);
+  auto* popup = game::GameCore::UI()->GetUI(game::UIPageType::FriendInvitationListPopup);
+  ASSERT_NE(popup, nullptr);
+  Check(*popup, "friend_requests");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SocialPanelsScreenshotTest, screens::BothLanguages(),

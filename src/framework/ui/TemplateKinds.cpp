@@ -63,6 +63,7 @@
 #include "src/slot/shop/PackageGroup.h"
 #include "src/slot/shop/PurchaseSheetPanel.h"
 #include "src/slot/shop/ShopPackagePopup.h"
+#include "src/social/FriendInvitationListPopup.h"
 #include "src/social/FriendListRow.h"
 #include "src/social/FriendTabPage.h"
 #include "src/social/LeadboardLoopItem.h"
@@ -211,6 +212,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   LeadboardLoopItemLoopScrollView::DeclareTemplateKind(registry);
   RankingPage::DeclareTemplateKind(registry);
   SearchPage::DeclareTemplateKind(registry);
+  FriendInvitationListPopup::DeclareTemplateKind(registry);
 }
 
 void TemplateKinds::InstallBindings() {
