@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/Image_key.h"
@@ -67,6 +68,17 @@ void GameUtility::SetObjectActive(engine::Component* target, bool on) {
   if (!target || !target->IsAlive())
     return;
   SetObjectActive(&target->GetGameObject(), on);
+}
+
+void GameUtility::SetInteractable(ui::Button* button, bool on) {
+  if (button == nullptr)
+    return;
+  button->interactable = on;
+  if (auto* image = button->GetGameObject().GetComponent<ui::Image>()) {
+    render::Color color = image->GetColor();
+    color.a = on ? 1.0f : 0.45f;
+    image->SetColor(color);
+  }
 }
 
 void GameUtility::SetImage(ui::Image* image, std::shared_ptr<const render::Sprite> sprite) {

@@ -14,8 +14,9 @@
 #include "src/framework/Enums.h"
 
 namespace ui {
+class Button;
 class Image;
-}
+}  // namespace ui
 
 namespace game {
 
@@ -61,6 +62,8 @@ class GameUtility {
 
   // Sets the image's sprite when there is an image; an empty sprite clears it.
   static void SetImage(ui::Image* image, std::shared_ptr<const render::Sprite> sprite);
+  // The toolkit's buttons draw no disabled state: a button that takes no tap is dimmed.
+  static void SetInteractable(ui::Button* button, bool on);
 
   // The value the server sent for the parameter; 0 (and a warning) for one it did not send.
   static int32_t FetchSystemParam(Enums::SystemParam param);

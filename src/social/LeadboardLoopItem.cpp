@@ -10,6 +10,7 @@
 #include "src/framework/AudioModule.h"
 #include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
+#include "src/framework/GameUtility.h"
 #include "src/framework/StyledText.h"
 #include "src/framework/ui/ImageChanger.h"
 #include "src/network/GameDataModule.h"
@@ -73,8 +74,7 @@ void LeadboardLoopItem::OnRefreshItem() {
   if (!m_data)
     return;
   const LeadboardData& row = *m_data;
-  if (ui::Button* button = _actionBtn.Get())
-    button->interactable = true;
+  GameUtility::SetInteractable(_actionBtn.Get(), true);
   Extension::SetKey(_actionBtnText.Get(), "^text_add");
   if (ImageChanger* medal = _rankIcon.Get())
     medal->ShowImageIndex(row.Ranking);
@@ -95,7 +95,7 @@ void LeadboardLoopItem::ShowAction(Action action) {
     return;
   // A reused row must not keep the previous player's click.
   button->onClick.RemoveAll();
-  button->interactable = action == Action::Visit || action == Action::Add;
+  GameUtility::SetInteractable(button, action == Action::Visit || action == Action::Add);
   if (action == Action::Visit) {
     button->onClick.Add(this, [this] {
       FriendCityManager* manager = FriendCityManager::Instance();
@@ -123,8 +123,7 @@ void LeadboardLoopItem::SendInvitation() {
   if (AudioModule* audio = GameCore::Audio())
     audio->PlaySFX(Enums::AudioClip::ButtonClick);
   Extension::SetKey(_actionBtnText.Get(), "^text_pending");
-  if (ui::Button* button = _actionBtn.Get())
-    button->interactable = false;
+  GameUtility::SetInteractable(_actionBtn.Get(), false);
 }
 
 }  // namespace game

@@ -25,18 +25,6 @@ namespace game {
 
 namespace {
 
-// The toolkit's buttons draw no disabled state: a button that takes no tap is dimmed.
-void SetInteractable(ui::Button* button, bool on) {
-  if (button == nullptr)
-    return;
-  button->interactable = on;
-  if (auto* image = button->GetGameObject().GetComponent<ui::Image>()) {
-    render::Color color = image->GetColor();
-    color.a = on ? 1.0f : 0.45f;
-    image->SetColor(color);
-  }
-}
-
 MailCache::MailArray MailsOf(MailType type) {
   const GameDataModule* model = GameCore::GameData();
   return model != nullptr ? model->GetAllMails(type) : MailCache::MailArray{};
@@ -182,8 +170,8 @@ void MailUI::ShowGiftMailpage() {
       std::any_of(list.begin(), list.end(), [](const auto& mail) { return !mail->isTakeOut; });
   const bool anyRead =
       std::any_of(list.begin(), list.end(), [](const auto& mail) { return mail->isRead; });
-  SetInteractable(m_getAllRewardBtn.Get(), anyUntaken);
-  SetInteractable(m_deleteAllBtn.Get(), anyRead);
+  GameUtility::SetInteractable(m_getAllRewardBtn.Get(), anyUntaken);
+  GameUtility::SetInteractable(m_deleteAllBtn.Get(), anyRead);
   const bool empty = list.empty();
   if (MailLoopScrollview* gifts = m_giftScrollview.Get()) {
     gifts->Init();
@@ -199,7 +187,7 @@ void MailUI::ShowMessageMailpage() {
   MailCache::MailArray list = MailsOf(MailType::notification);
   const bool anyRead =
       std::any_of(list.begin(), list.end(), [](const auto& mail) { return mail->isRead; });
-  SetInteractable(m_deleteAllBtn.Get(), anyRead);
+  GameUtility::SetInteractable(m_deleteAllBtn.Get(), anyRead);
   const bool empty = list.empty();
   if (MailLoopScrollview* messages = m_messageScrollview.Get()) {
     messages->Init();

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "src/framework/Extension.h"
+#include "src/framework/GameUtility.h"
 #include "src/framework/StyledText.h"
 #include "src/social/SocialPortrait.h"
 
@@ -61,10 +62,8 @@ void ViewPlayerLoopItem::OnRefreshItem() {
   if (ui::TextLabel* stars = m_startCount.Get())
     stars->SetText(std::to_string(player.StarCount));
   Extension::SetKey(m_interactText.Get(), StatusLabelKey(player.Status));
-  if (ui::Button* accept = m_acceptBtn.Get())
-    accept->interactable = IsActionEnabled(player.Status);
-  if (ui::Button* reject = m_rejectBtn.Get())
-    reject->interactable = true;
+  GameUtility::SetInteractable(m_acceptBtn.Get(), IsActionEnabled(player.Status));
+  GameUtility::SetInteractable(m_rejectBtn.Get(), true);
 }
 
 void ViewPlayerLoopItem::OnClickedAccept() {
@@ -82,10 +81,8 @@ void ViewPlayerLoopItem::Answer(bool accept) {
 }
 
 void ViewPlayerLoopItem::SetButtonsInteractable(bool on) {
-  if (ui::Button* accept = m_acceptBtn.Get())
-    accept->interactable = on;
-  if (ui::Button* reject = m_rejectBtn.Get())
-    reject->interactable = on;
+  GameUtility::SetInteractable(m_acceptBtn.Get(), on);
+  GameUtility::SetInteractable(m_rejectBtn.Get(), on);
 }
 
 }  // namespace game

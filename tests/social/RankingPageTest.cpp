@@ -106,6 +106,9 @@ TEST_F(RankingPageTest, TheButtonFollowsWhoTheRowsPlayerIs) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(Text(row->_actionBtnText), c.label) << c.uid << (c.all ? " all" : " friends");
     EXPECT_EQ(row->_actionBtn->interactable, c.enabled) << c.uid << (c.all ? " all" : " friends");
+    // A button that takes no tap looks dimmed, also on a row reused from an enabled one.
+    const float alpha = row->_actionBtn->GetGameObject().GetComponent<ui::Image>()->GetColor().a;
+    EXPECT_EQ(alpha < 1.0f, !c.enabled) << c.uid << (c.all ? " all" : " friends");
   }
 }
 
