@@ -507,6 +507,23 @@ def spinner(width, height):
     return icon(width, height, dots)
 
 
+def calendar():
+    return (rect(12, 18, 76, 72, CREAM, 8) + rect(12, 18, 76, 20, RED, 8) +
+            rect(12, 30, 76, 8, RED, 0, 0) +
+            f'<path d="M12 38 L88 38" {stroke(4)}/>' +
+            "".join(rect(x, 10, 8, 16, GREY_DARK, 4, 3) for x in (30, 62)) +
+            "".join(rect(20 + (i % 4) * 16, 46 + (i // 4) * 14, 10, 9, STONE if i != 6 else GOLD,
+                         2, 0) for i in range(12)) +
+            polygon(star_points(71, 69, 9, 4), GOLD, 2))
+
+
+def envelope():
+    return (rect(8, 24, 84, 56, CREAM, 6) +
+            path("M8 28 L50 58 L92 28", "none", 4) +
+            path("M8 78 L38 52 M92 78 L62 52", "none", 3) +
+            highlight(26, 32, 10, 3))
+
+
 def finger(width, height):
     return document(width, height,
                     path("M14 54 L14 26 Q8 22 6 16 Q6 10 12 12 L17 18 L17 6 Q17 1 21 1 "
@@ -868,9 +885,8 @@ SIMPLE = {
                                    f'<g transform="translate(20 16) scale(0.6)">' +
                                    house_body(3, RED, CREAM, BROWN) + '</g>'),
     "city_icon_locked": lambda w, h: icon(w, h, circle(50, 50, 44, GREY) +
-                                          f'<g transform="translate(20 16) scale(0.6)" opacity="0.45">'
-                                          + house_body(3, GREY_DARK, STONE, GREY_DARK) + '</g>' +
-                                          padlock(50, 56, 0.7, GOLD)),
+                                          f'<g transform="translate(20 16) scale(0.6)" opacity="0.3">'
+                                          + house_body(3, GREY_DARK, STONE, GREY_DARK) + '</g>'),
     "city_lock": lambda w, h: icon(w, h, padlock(50, 58, 1.15, GOLD)),
     "city_ground": city_ground,
     "land_plate": lambda w, h: document(w, h, f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 3}" '
@@ -929,6 +945,8 @@ SIMPLE = {
     "tutorial_npc_boy_celebrate": lambda w, h: guide("celebrate", w, h),
     "tutorial_finger": finger,
     "ui_button": button,
+    "entrance_daily": lambda w, h: icon(w, h, calendar()),
+    "entrance_mail": lambda w, h: icon(w, h, envelope()),
     "friendtab_friend_on": lambda w, h: tab_pill(True, w, h),
     "friendtab_friend_off": lambda w, h: tab_pill(False, w, h),
     "friendtab_invite_on": lambda w, h: tab_pill(True, w, h),
