@@ -13,6 +13,9 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/network/PlayerDataController.h"
 #include "src/startup/FirebaseManager.h"
+#include "src/tutorial/FirstBuildingScript.h"
+#include "src/tutorial/NameChangeScript.h"
+#include "src/tutorial/SlotMachineScript.h"
 #include "src/tutorial/TutorialScript.h"
 #include "src/tutorial/TutorialType.h"
 #include "src/tutorial/TutorialUI.h"
@@ -100,7 +103,7 @@ std::unique_ptr<FiniteStateMachine> TutorialController::CreateBuildHouseProcedur
     bool _isATesting) {
   auto machine = NewMachine();
   auto script = TutorialScript::Create(*this, *machine, TutorialType::CreateFirstBuilding);
-  (void)script, (void)_isATesting;  // the part's states are enqueued here
+  FirstBuildingScript::Enqueue(*script, _isATesting);
   return machine;
 }
 
@@ -108,14 +111,14 @@ std::unique_ptr<FiniteStateMachine> TutorialController::CreateNameChangeProcedur
     bool _isATesting) {
   auto machine = NewMachine();
   auto script = TutorialScript::Create(*this, *machine, TutorialType::NameChange);
-  (void)script, (void)_isATesting;  // the part's states are enqueued here
+  NameChangeScript::Enqueue(*script, _isATesting);
   return machine;
 }
 
 std::unique_ptr<FiniteStateMachine> TutorialController::CreateSlotProcedures(bool _isATesting) {
   auto machine = NewMachine();
   auto script = TutorialScript::Create(*this, *machine, TutorialType::SlotMachine);
-  (void)script, (void)_isATesting;  // the part's states are enqueued here
+  SlotMachineScript::Enqueue(*script, _isATesting);
   return machine;
 }
 
