@@ -945,6 +945,8 @@ SIMPLE = {
     "tutorial_npc_boy_celebrate": lambda w, h: guide("celebrate", w, h),
     "tutorial_finger": finger,
     "ui_button": button,
+    # A notification dot, white so that its colour tints it.
+    "ui_badge": lambda w, h: icon(w, h, circle(50, 50, 44, "#F2F2F2", 8) + highlight(36, 30, 14, 7)),
     "entrance_daily": lambda w, h: icon(w, h, calendar()),
     "entrance_mail": lambda w, h: icon(w, h, envelope()),
     "friendtab_friend_on": lambda w, h: tab_pill(True, w, h),
