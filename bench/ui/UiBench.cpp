@@ -103,6 +103,25 @@ void BM_OneLabelChangingPerFrame2000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_OneLabelChangingPerFrame2000Nodes)->Unit(benchmark::kMicrosecond);
 
+// The same with every label reading colour tags and the new text holding two nested ones:
+// the markup is read once per new text, so the budget stays under 0.1 ms.
+void BM_OneRichLabelChangingPerFrame2000Nodes(benchmark::State& state) {
+  ListScreen screen;
+  for (ui::TextLabel* label : screen.labels)
+    label->SetRichText(true);
+  screen.Frame();
+  size_t frame = 0;
+  for (auto _ : state) {
+    ui::TextLabel& label = *screen.labels[(frame * 7) % screen.labels.size()];
+    label.SetText("<color=#FF6860>Score <color=#F67B10>" + std::to_string(frame % 1000) +
+                  "</color></color>");
+    ++frame;
+    screen.Frame();
+  }
+  screen.Report(state);
+}
+BENCHMARK(BM_OneRichLabelChangingPerFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+
 // The screen changes size every frame, so every node is placed and drawn again:
 // budget under 0.5 ms.
 void BM_FullRelayout2000Nodes(benchmark::State& state) {

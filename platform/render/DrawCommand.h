@@ -3,10 +3,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/render/FontAsset.h"
 #include "platform/render/Rect.h"
+#include "platform/render/RichText.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
@@ -52,8 +54,10 @@ struct DrawCommand {
   bool fillClockwise = true;
   bool preserveAspect = false;
 
-  // Text runs: the box is the corners; wrapping and alignment apply inside it.
+  // Text runs: the box is the corners; wrapping and alignment apply inside it. The text is
+  // what shows, markup already taken out; its coloured stretches are in colorRuns.
   std::string text;
+  std::vector<RichText::Run> colorRuns;
   std::shared_ptr<const FontAsset> font;
   float fontSize = 0;
   TextAlignment alignment = TextAlignment::TopLeft;

@@ -14,8 +14,22 @@ const render::TextMeasurer& TextLabel::Measurer() {
   return fallback;
 }
 
+void TextLabel::SetText(std::string value) {
+  Assign(m_text, std::move(value), true);
+  Reparse();
+}
+
+void TextLabel::SetRichText(bool rich) {
+  Assign(m_richText, rich, true);
+  Reparse();
+}
+
+void TextLabel::Reparse() {
+  m_parsed = m_richText ? render::RichText::Parse(m_text) : render::RichText();
+}
+
 Vector2 TextLabel::Measure(float size, float wrapWidth) const {
-  return Measurer().Measure(m_text, m_font.get(), size, m_wordWrap ? wrapWidth : 0.0f,
+  return Measurer().Measure(GetVisibleText(), m_font.get(), size, m_wordWrap ? wrapWidth : 0.0f,
                             m_lineSpacing);
 }
 
@@ -31,10 +45,12 @@ float TextLabel::ResolvedFontSize(Vector2 boxSize) const {
 }
 
 void TextLabel::Draw(render::DrawList& list, const DrawGeometry& geometry) const {
-  if (m_text.empty())
+  const std::string& visible = GetVisibleText();
+  if (visible.empty())
     return;
   render::DrawCommand& command = AddCommand(list, render::DrawKind::Text, geometry);
-  command.text = m_text;
+  command.text = visible;
+  command.colorRuns = m_parsed.Runs();
   command.font = m_font;
   command.fontSize = ResolvedFontSize(geometry.size);
   command.alignment = m_alignment;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/FontAsset.h"
+#include "platform/render/RichText.h"
 #include "platform/render/TextMeasurer.h"
 #include "platform/ui/Graphic.h"
 
@@ -17,7 +18,12 @@ using render::TextOverflow;
 class TextLabel : public Graphic {
  public:
   const std::string& GetText() const { return m_text; }
-  void SetText(std::string value) { Assign(m_text, std::move(value), true); }
+  void SetText(std::string value);
+  // With rich text on, colour tags in the text colour it and are not shown (RichText).
+  bool GetRichText() const { return m_richText; }
+  void SetRichText(bool rich);
+  // What the label shows: the text, or with rich text on the text without its markup.
+  const std::string& GetVisibleText() const { return m_richText ? m_parsed.Text() : m_text; }
   const std::shared_ptr<const render::FontAsset>& GetFont() const { return m_font; }
   void SetFont(std::shared_ptr<const render::FontAsset> font) {
     Assign(m_font, std::move(font), true);
@@ -53,7 +59,11 @@ class TextLabel : public Graphic {
   static const render::TextMeasurer& Measurer();
 
  private:
+  void Reparse();
+
   std::string m_text;
+  bool m_richText = false;
+  render::RichText m_parsed;  // of m_text, while rich text is on
   std::shared_ptr<const render::FontAsset> m_font;
   float m_fontSize = 24.0f;
   TextAlignment m_alignment = TextAlignment::TopLeft;

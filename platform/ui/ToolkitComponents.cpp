@@ -199,6 +199,7 @@ void DeclareImages(ComponentRegistry& registry) {
                                                  {"Ellipsis", TextOverflow::Ellipsis}},
                      &TextLabel::GetOverflow, &TextLabel::SetOverflow)
       .Accessors("wordWrap", &TextLabel::GetWordWrap, &TextLabel::SetWordWrap)
+      .Accessors("richText", &TextLabel::GetRichText, &TextLabel::SetRichText)
       .Accessors("material", &TextLabel::GetMaterial, &TextLabel::SetMaterial)
       .Accessors("autoSize", &TextLabel::GetAutoSize, &TextLabel::SetAutoSize)
       .Accessors("fontSizeMin", &TextLabel::GetFontSizeMin, &TextLabel::SetFontSizeMin)

@@ -67,6 +67,7 @@ bool CopyOne(const engine::Component& component, engine::GameObject& target) {
     auto& copy = target.AddComponent<TextLabel>();
     CopyGraphic(*text, copy);
     copy.SetText(text->GetText());
+    copy.SetRichText(text->GetRichText());
     copy.SetFont(text->GetFont());
     copy.SetFontSize(text->GetFontSize());
     copy.SetAlignment(text->GetAlignment());

@@ -36,10 +36,8 @@ namespace {
 constexpr float kTypewriterPause = 0.3f;
 constexpr float kWholeTextPause = 1.0f;
 constexpr float kReadingPause = 2.0f;
-// The name in square brackets, in orange. Labels draw no markup, so the orange is the
-// label's colour rather than a colour tag around the text.
-constexpr const char* kNameFormat = "[{0}]";
-constexpr ui::Color kNameColor{0xF6 / 255.0f, 0x7B / 255.0f, 0x10 / 255.0f, 1.0f};
+// The name in square brackets, in orange; the name label draws colour tags.
+constexpr const char* kNameFormat = "<color=#F67B10>[{0}]</color>";
 
 ui::CanvasGroup* GroupOf(const ui::Image* image) {
   return image ? image->GetGameObject().GetComponent<ui::CanvasGroup>() : nullptr;
@@ -557,10 +555,8 @@ void TutorialUI::SetNPCAndName(TutorialNPCIcon npc, const std::string& nameKey) 
     picture->SetSprite(index >= 0 && static_cast<size_t>(index) < m_npc.size()
                            ? m_npc[static_cast<size_t>(index)]
                            : nullptr);
-  if (ui::TextLabel* name = m_npcName.Get()) {
+  if (ui::TextLabel* name = m_npcName.Get())
     name->SetText(CompositeFormat::Format(kNameFormat, {Extension::Translate(nameKey)}));
-    name->SetColor(kNameColor);
-  }
 }
 
 void TutorialUI::SetDialogText(std::string text) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/engine/Prefab.h"
+#include "platform/render/RichText.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "src/framework/Extension.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
 #include "src/startup/GameScenes.h"
@@ -107,8 +110,27 @@ class TutorialUIScreenshotTest : public TutorialOverlaySceneTest,
     screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
   }
 
+  // Drawn pixels inside `label`'s box within a few hundredths of `color`.
+  int PixelsNear(const ui::TextLabel& label, render::Color color) const {
+    const auto corners = ui::RectOf(label.GetGameObject()).GetWorldCorners();
+    int found = 0;
+    for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[1].y); ++y) {
+      for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {
+        const render::Color pixel = renderer->PixelAt(x, y);
+        found += std::fabs(pixel.r - color.r) < 0.03f && std::fabs(pixel.g - color.g) < 0.03f &&
+                         std::fabs(pixel.b - color.b) < 0.03f
+                     ? 1
+                     : 0;
+      }
+    }
+    return found;
+  }
+
   std::unique_ptr<render::SdlRenderer> renderer;
 };
+
+constexpr render::Color kNameOrange{0xF6 / 255.0f, 0x7B / 255.0f, 0x10 / 255.0f, 1.0f};
+constexpr render::Color kRewardRed{0xFF / 255.0f, 0x68 / 255.0f, 0x60 / 255.0f, 1.0f};
 
 TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
   std::string error;
@@ -139,6 +161,40 @@ TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
                          {}, "^tutorial_npc_name", {"^tutorial3_friendList_warning"});
   runtime.Step(3000.0);
   Save("tutorial_npc_dialog");
+  const ui::TextLabel& name = *overlay->m_npcName;
+  EXPECT_EQ(name.GetVisibleText(), "[" + Extension::Translate("^tutorial_npc_name") + "]");
+  EXPECT_GT(PixelsNear(name, kNameOrange), 15) << "the name line is drawn in its tag's orange";
+}
+
+// The end alert's explanation draws its tagged word in the tag's colour, and a player's name
+// escaped into the same label shows its would-be tags as written.
+TEST_P(TutorialUIScreenshotTest, TheEndAlertsRewardWordDrawsInItsTagsColour) {
+  std::string error;
+  renderer = screens::AttachRenderer(uiSystem, error);
+  ASSERT_TRUE(renderer) << error;
+  I18N::instance()->setLanguage(GetParam().code);
+  StartMainScreen();
+  AlertPopup::Open("^text_congrats",
+                   Extension::Format("<color=#FF6860>{0}</color>",
+                                     {FormatArg(Extension::Translate("^text_reward"))}),
+                   "^text_yeah!", {});
+  runtime.Step(500.0);
+  AlertPopup* alert = Alert();
+  ASSERT_NE(alert, nullptr);
+  ui::TextLabel& explanation = *alert->_explanationText;
+  EXPECT_EQ(explanation.GetVisibleText(), Extension::Translate("^text_reward"));
+  runtime.Step(300.0);
+  ExpectEveryLabelFits(alert->GetGameObject(), "AlertPopup", {.slack = 0.5f, .skipEmpty = true});
+  screens::SaveScreenshot(*renderer, std::string("tutorial_end_alert_") + GetParam().name);
+  EXPECT_GT(PixelsNear(explanation, kRewardRed), 15);
+  EXPECT_EQ(PixelsNear(explanation, render::Color::White()), 0) << "no untagged text";
+
+  const std::string name = "<color=#00FF00>Mallory</color>";
+  explanation.SetText(
+      Extension::Format("<color=#FF6860>{0}</color>", {FormatArg(render::RichText::Escape(name))}));
+  runtime.StepFrames(1);
+  EXPECT_EQ(explanation.GetVisibleText(), name);
+  EXPECT_EQ(PixelsNear(explanation, render::Color{0, 1, 0, 1}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialUIScreenshotTest, screens::BothLanguages(),

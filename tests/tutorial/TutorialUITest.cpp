@@ -357,9 +357,8 @@ TEST_F(TutorialUITest, DialogTextNameAndTheWholeTextAtOnceWithoutTypewriter) {
   overlay->ShowNPCDialog(TutorialNPCIcon::Boy_1_Encourage, TutorialNPCAnimationType::Fade_In, false,
                          [&] { ++done; }, "^guide", {"^hello", "friend"});
   EXPECT_EQ(DialogText(), "Hello friend ") << "key, space, word, final space";
-  EXPECT_EQ(overlay->m_npcName->GetText(), "[Kenta]");
-  EXPECT_EQ(overlay->m_npcName->GetColor(),
-            (ui::Color{0xF6 / 255.0f, 0x7B / 255.0f, 0x10 / 255.0f, 1.0f}));
+  EXPECT_EQ(overlay->m_npcName->GetVisibleText(), "[Kenta]");
+  EXPECT_EQ(overlay->m_npcName->GetText(), "<color=#F67B10>[Kenta]</color>");
   EXPECT_FLOAT_EQ(PictureAlpha(), 0.0f);
   runtime.Step(500.0);
   EXPECT_EQ(DialogText(), "Hello friend ") << "during the entrance";

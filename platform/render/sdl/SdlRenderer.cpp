@@ -378,7 +378,7 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
                      {origin + width + height, {1, 1}},
                      {origin + height, {0, 1}}});
       m_indices.assign({0, 1, 2, 0, 2, 3});
-      Submit(image.texture, command.color);
+      Submit(image.texture, RichText::ColorAt(command.colorRuns, glyph.index, command.color));
     }
     lineTop += layout.LineAdvance();
   }

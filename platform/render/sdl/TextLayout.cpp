@@ -79,7 +79,7 @@ void TextLayout::AddLine(FontSet& fonts, const std::vector<char32_t>& points, si
   float x = 0.0f;
   for (size_t i = begin; i < end; ++i) {
     const FontSet::FaceId face = fonts.FaceFor(points[i], m_primary);
-    line.glyphs.push_back({points[i], face, x});
+    line.glyphs.push_back({points[i], face, x, i});
     x += AdvanceOf(fonts, points[i], face);
     if (!LineBreaker::IsSpace(points[i]))
       line.width = x;
@@ -116,11 +116,14 @@ void TextLayout::Truncate(FontSet& fonts, float width, float height, bool ellips
   auto endOf = [&](const Glyph& glyph) {
     return glyph.x + AdvanceOf(fonts, glyph.codePoint, glyph.face);
   };
+  size_t index = last.glyphs.empty() ? 0 : last.glyphs.front().index;
   while (!last.glyphs.empty() && (endOf(last.glyphs.back()) + ellipsisWidth > width + kFitSlack ||
                                   LineBreaker::IsSpace(last.glyphs.back().codePoint)))
     last.glyphs.pop_back();
   const float x = last.glyphs.empty() ? 0.0f : endOf(last.glyphs.back());
-  last.glyphs.push_back({kEllipsis, face, x});
+  if (!last.glyphs.empty())
+    index = last.glyphs.back().index;
+  last.glyphs.push_back({kEllipsis, face, x, index});
   last.width = x + ellipsisWidth;
 }
 

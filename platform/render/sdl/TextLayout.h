@@ -14,7 +14,8 @@ class TextLayout {
   struct Glyph {
     char32_t codePoint;
     FontSet::FaceId face;
-    float x;  // from the line's start
+    float x;       // from the line's start
+    size_t index;  // of the code point in the text; an ellipsis takes the one it follows
   };
   struct Line {
     std::vector<Glyph> glyphs;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -125,6 +126,48 @@ TEST_F(LayoutAndDrawTest, DrawListRecordsOrderPlacementAlphaAndClips) {
   EXPECT_FALSE(ui.Recorder().IsVisible(&title.GetGameObject()));
 }
 
+// Layout, auto-sizing and the draw list see only what a rich label shows; a plain label
+// shows the same text as written.
+TEST_F(LayoutAndDrawTest, RichTextLabelsMeasureAndDrawTheirVisibleTextWithColourRuns) {
+  const std::string markup = "<color=#FF0000>abcd</color>ef";
+  engine::GameObject& row = Node(canvasObject, "Row", {0, 200}, {10, 30});
+  auto& group = row.AddComponent<ui::HorizontalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(false);
+  row.AddComponent<ui::ContentSizeFitter>().SetHorizontalFit(
+      ui::ContentSizeFitter::FitMode::PreferredSize);
+  ui::TextLabel& rich = Label(row, "Rich", markup);
+  rich.SetWordWrap(false);
+  rich.SetRichText(true);
+  runtime.StepFrames(1);
+  EXPECT_FLOAT_EQ(ui::RectOf(row).GetSize().x, 60.0f) << "six visible letters of 10";
+
+  ui::TextLabel& plain = Label(canvasObject, "Plain", markup);
+  ui::TextLabel& fitted = Label(canvasObject, "Fitted", markup);
+  ui::RectOf(fitted.GetGameObject()).SetSizeDelta({60, 30});
+  fitted.SetAutoSize(true);
+  fitted.SetFontSizeMax(30);
+  fitted.SetRichText(true);
+  EXPECT_FLOAT_EQ(fitted.ResolvedFontSize({60, 30}), 20.0f) << "sized for \"abcdef\"";
+  runtime.StepFrames(1);
+
+  const render::DrawCommand* drawn = ui.Recorder().FindText("abcdef");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->colorRuns, (std::vector<render::RichText::Run>{{0, 4, {1, 0, 0, 1}}}));
+  const render::DrawCommand* asWritten = ui.Recorder().FindText(markup);
+  ASSERT_NE(asWritten, nullptr);
+  EXPECT_TRUE(asWritten->colorRuns.empty());
+  EXPECT_EQ(ui.Recorder().CommandsOf(&plain.GetGameObject()).front(), asWritten);
+
+  // Switching it on or off re-lays the label.
+  rich.SetRichText(false);
+  runtime.StepFrames(1);
+  EXPECT_FLOAT_EQ(ui::RectOf(row).GetSize().x, 10.0f * static_cast<float>(markup.size()));
+  plain.SetRichText(true);
+  runtime.StepFrames(1);
+  EXPECT_EQ(ui.Recorder().CommandsOf(&plain.GetGameObject()).front()->text, "abcdef");
+}
+
 TEST_F(LayoutAndDrawTest, AnimatorPlaysTheDefaultStateWhenShownAndPassesOneAfterItsLength) {
   auto controller = std::make_shared<ui::AnimatorController>("Popup");
   float lastPose = -1.0f;
@@ -181,6 +224,7 @@ TEST_F(LayoutAndDrawTest, VisualCopyLooksTheSameAndDoesNothing) {
   source.AddComponent<ui::Button>().onClick.Add([&] { ++clicks; });
   source.AddComponent<ui::HorizontalLayoutGroup>().SetSpacing(7);
   Label(source, "Caption", "Build");
+  Label(source, "Tagged", "<color=#00FF00>Go</color>").SetRichText(true);
   engine::GameObject& badge = Box(source, "Badge", {40, 20}, {10, 10});
   badge.SetActive(false);
 
@@ -190,6 +234,7 @@ TEST_F(LayoutAndDrawTest, VisualCopyLooksTheSameAndDoesNothing) {
   EXPECT_EQ(copy.GetComponent<ui::Image>()->GetColor(), ui::Color(1, 0, 0, 1));
   EXPECT_FLOAT_EQ(copy.GetComponent<ui::HorizontalLayoutGroup>()->GetSpacing(), 7.0f);
   EXPECT_EQ(copy.FindChild("Caption")->GetComponent<ui::TextLabel>()->GetText(), "Build");
+  EXPECT_EQ(copy.FindChild("Tagged")->GetComponent<ui::TextLabel>()->GetVisibleText(), "Go");
   EXPECT_FALSE(copy.FindChild("Badge")->ActiveSelf());
   EXPECT_EQ(ui::RectOf(copy).GetSizeDelta(), (Vector2{120, 50}));
 

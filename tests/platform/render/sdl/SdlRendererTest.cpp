@@ -14,6 +14,7 @@
 #include "platform/engine/TestRuntime.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/render/sdl/TextLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -237,6 +238,42 @@ TEST_F(SdlRendererTest, TextAlignsAndWrapsWithinItsBox) {
   renderer->Render(list);
   EXPECT_EQ(InkedPixels({narrow.XMax(), narrow.y, 200, narrow.height}), 0);
   EXPECT_GT(InkedPixels({narrow.x, narrow.YMax() - 60, narrow.width, 30}), 30);  // second line
+}
+
+// Each glyph takes its colour run's colour, also where a wrap splits the run; the rest of the
+// text keeps the command's colour.
+TEST_F(SdlRendererTest, TextDrawsEachColourRunInItsColourAcrossAWrap) {
+  if (!HasFonts())
+    GTEST_SKIP() << "fonts from scripts/setup are not installed";
+  const Rect box{20, 200, 110, 300};
+  DrawCommand& text = AddQuad(list, box, {1, 1, 1, 1}, DrawKind::Text);
+  text.text = "AAAA BBBB CCCC";
+  text.colorRuns = {{0, 9, {1, 0, 0, 1}}};
+  text.fontSize = 30;
+  renderer->Render(list);
+
+  const render::TextLayout layout = render::TextLayout::Lay(
+      *renderer->Fonts(), text.text, render::FontSet::kNoFace, 30, box.width, 0);
+  ASSERT_EQ(layout.Lines().size(), 3u) << "one word a line";
+  auto count = [&](int line, auto matches) {
+    const float advance = layout.LineAdvance();
+    const Rect band{box.x, box.YMax() - advance * static_cast<float>(line + 1), box.width, advance};
+    int found = 0;
+    for (int y = static_cast<int>(band.YMin()); y < static_cast<int>(band.YMax()); ++y) {
+      for (int x = static_cast<int>(band.XMin()); x < static_cast<int>(band.XMax()); ++x)
+        found += matches(renderer->PixelAt(x, y)) ? 1 : 0;
+    }
+    return found;
+  };
+  auto red = [](Color c) { return c.r > 0.8f && c.g < 0.2f && c.b < 0.2f; };
+  auto white = [](Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+  for (int line = 0; line < 2; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_GT(count(line, red), 30);
+    EXPECT_EQ(count(line, white), 0);
+  }
+  EXPECT_EQ(count(2, red), 0);
+  EXPECT_GT(count(2, white), 30);
 }
 
 // A small dialog built with the UI toolkit: a dimmed backdrop, a panel with a title and a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/render/Utf8.h"
 #include "platform/render/sdl/FontSet.h"
@@ -102,6 +103,26 @@ TEST_F(TextLayoutTest, BreaksAWordWiderThanTheBoxAndHonoursNewlines) {
   EXPECT_EQ(Lay("", 100).Lines().size(), 0u);
 }
 
+// Colours are looked up by a glyph's place in the text, across wraps, skipped spaces and
+// newlines alike.
+TEST_F(TextLayoutTest, EveryGlyphKnowsWhichCodePointOfTheTextItIs) {
+  const std::string text = "alpha beta gamma\n今日はとても良い天気ですね delta";
+  const std::vector<char32_t> points = render::Utf8::Decode(text);
+  const TextLayout layout = Lay(text, 70);
+  ASSERT_GT(layout.Lines().size(), 3u);
+  size_t previous = 0;
+  bool first = true;
+  for (const TextLayout::Line& line : layout.Lines()) {
+    for (const TextLayout::Glyph& glyph : line.glyphs) {
+      ASSERT_LT(glyph.index, points.size());
+      EXPECT_EQ(glyph.codePoint, points[glyph.index]) << glyph.index;
+      EXPECT_TRUE(first || glyph.index > previous) << "in order";
+      previous = glyph.index;
+      first = false;
+    }
+  }
+}
+
 TEST_F(TextLayoutTest, TruncatesToTheBoxWithAnEllipsis) {
   TextLayout layout = Lay("one two three four five six seven eight nine ten", 80);
   const size_t all = layout.Lines().size();
@@ -111,6 +132,10 @@ TEST_F(TextLayoutTest, TruncatesToTheBoxWithAnEllipsis) {
   ASSERT_EQ(layout.Lines().size(), 2u);
   EXPECT_EQ(layout.Lines().back().glyphs.back().codePoint, U'…');
   EXPECT_LE(layout.Lines().back().width, 80.01f);
+  // The ellipsis takes the colour of the character it follows.
+  const auto& kept = layout.Lines().back().glyphs;
+  ASSERT_GE(kept.size(), 2u);
+  EXPECT_EQ(kept.back().index, kept[kept.size() - 2].index);
 
   TextLayout fits = Lay("short", 80);
   fits.Truncate(fonts, 80, 100, true);
