@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/LanguageCode.h"
@@ -80,6 +86,102 @@ inline int ExpectEveryLabelFits(engine::GameObject& object, const std::string& p
     checked += ExpectEveryLabelFits(child, path + "/" + child.GetName(), rules);
   }
   return checked;
+}
+
+// Two controls that may share screen space on purpose: `a` and `b` are path suffixes below the
+// checked object ("*" is any control), with the reason they are stacked.
+struct AllowedOverlap {
+  std::string a;
+  std::string b;
+  std::string reason;
+};
+
+namespace detail {
+
+struct ScreenBox {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool Empty() const { return right - left < 0.5f || top - bottom < 0.5f; }
+  ScreenBox Clip(const ScreenBox& other) const {
+    return {std::max(left, other.left), std::max(bottom, other.bottom),
+            std::min(right, other.right), std::min(top, other.top)};
+  }
+};
+
+inline ScreenBox BoxOf(const engine::GameObject& object) {
+  const auto corners = ui::RectOf(const_cast<engine::GameObject&>(object)).GetWorldCorners();
+  ScreenBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const ui::Vector2& corner : corners) {
+    box.left = std::min(box.left, corner.x);
+    box.right = std::max(box.right, corner.x);
+    box.bottom = std::min(box.bottom, corner.y);
+    box.top = std::max(box.top, corner.y);
+  }
+  return box;
+}
+
+struct ReachableControl {
+  std::string path;
+  const engine::GameObject* object;
+  ScreenBox box;  // already clipped by the masks and scroll views above it
+};
+
+inline void CollectControls(const engine::GameObject& object, const std::string& path,
+                            ScreenBox clip, std::vector<ReachableControl>& out) {
+  if (!object.ActiveInHierarchy())
+    return;
+  if (auto* group = object.GetComponent<ui::CanvasGroup>(); group && !group->GetBlocksRaycasts())
+    return;  // nothing below it takes a touch
+  if (object.GetComponent<ui::Mask>() != nullptr || object.GetComponent<ui::ScrollRect>())
+    clip = clip.Clip(BoxOf(object));
+  if (auto* control = object.GetComponent<ui::Selectable>(); control && control->IsInteractable()) {
+    const ScreenBox box = BoxOf(object).Clip(clip);
+    if (!box.Empty())
+      out.push_back({path, &object, box});
+  }
+  for (size_t i = 0; i < object.ChildCount(); ++i) {
+    const engine::GameObject& child = object.GetChild(i);
+    CollectControls(child, path + "/" + child.GetName(), clip, out);
+  }
+}
+
+inline bool EndsWith(const std::string& path, const std::string& suffix) {
+  return suffix == "*" || (path.size() >= suffix.size() &&
+                           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
+inline bool IsAncestor(const engine::GameObject* maybe, const engine::GameObject* of) {
+  for (const engine::GameObject* up = of->GetParent(); up != nullptr; up = up->GetParent()) {
+    if (up == maybe)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// No two interactive controls under `object` that a touch can reach overlap, save the pairs in
+// `allowed`; a control nested in another (a button on a scrolling row) is part of it. Controls
+// clip to the masks and scroll views above them. Returns how many controls were reachable.
+inline int ExpectNoOverlappingControls(const engine::GameObject& object, const std::string& path,
+                                       const std::vector<AllowedOverlap>& allowed = {}) {
+  std::vector<detail::ReachableControl> controls;
+  constexpr float kHuge = 1e9f;
+  detail::CollectControls(object, path, {-kHuge, -kHuge, kHuge, kHuge}, controls);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const auto& a = controls[i];
+      const auto& b = controls[j];
+      if (a.box.Clip(b.box).Empty() || detail::IsAncestor(a.object, b.object) ||
+          detail::IsAncestor(b.object, a.object))
+        continue;
+      const bool excused = std::any_of(allowed.begin(), allowed.end(), [&](const auto& pair) {
+        return (detail::EndsWith(a.path, pair.a) && detail::EndsWith(b.path, pair.b)) ||
+               (detail::EndsWith(a.path, pair.b) && detail::EndsWith(b.path, pair.a));
+      });
+      EXPECT_TRUE(excused) << a.path << " overlaps " << b.path;
+    }
+  }
+  return static_cast<int>(controls.size());
 }
 
 // Writes what `renderer` last drew to QM_SCREENSHOT_DIR/`stem`.png.

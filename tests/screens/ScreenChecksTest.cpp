@@ -1,0 +1,141 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Mask.h"
+#include "tests/platform/ui/UiFixture.h"
+#include "tests/screens/ScreenChecks.h"
+
+namespace {
+
+using ui::Vector2;
+
+class OverlapCheckTest : public uitest::UiFixture {
+ protected:
+  static engine::GameObject& Control(engine::GameObject& parent, const std::string& name,
+                                     Vector2 position, Vector2 size = {100, 40}) {
+    engine::GameObject& object = Box(parent, name, position, size);
+    object.AddComponent<ui::Button>();
+    return object;
+  }
+  // How many overlaps the check reports on the page.
+  int Reported(engine::GameObject& page, const std::vector<screens::AllowedOverlap>& allowed) {
+    runtime.StepFrames(1);  // lays the rectangles out
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      screens::ExpectNoOverlappingControls(page, "Page", allowed);
+    }
+    return failures.size();
+  }
+};
+
+TEST_F(OverlapCheckTest, OnlyControlsATouchCanReachOnTopOfEachOtherAreReported) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject& page)> build;
+    std::vector<screens::AllowedOverlap> allowed;
+    int reported;
+  };
+  const std::vector<Case> cases = {
+      {"side by side",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {-60, 0});
+         Control(page, "No", {60, 0});
+       },
+       {},
+       0},
+      {"on top of each other",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {-30, 0});
+         Control(page, "No", {30, 0});
+       },
+       {},
+       1},
+      {"edges touching only",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {-50, 0});
+         Control(page, "No", {50, 0});
+       },
+       {},
+       0},
+      {"one hidden",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {0, 0});
+         Control(page, "No", {0, 0}).SetActive(false);
+       },
+       {},
+       0},
+      {"one switched off",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {0, 0});
+         Control(page, "No", {0, 0}).GetComponent<ui::Button>()->interactable = false;
+       },
+       {},
+       0},
+      {"one under a group that lets touches through",
+       [](engine::GameObject& page) {
+         Control(page, "Yes", {0, 0});
+         engine::GameObject& group = Node(page, "Group");
+         group.AddComponent<ui::CanvasGroup>().SetBlocksRaycasts(false);
+         Control(group, "No", {0, 0});
+       },
+       {},
+       0},
+      {"a button on a row that is a button",
+       [](engine::GameObject& page) {
+         Control(Control(page, "Row", {0, 0}, {300, 60}), "Claim", {100, 0});
+       },
+       {},
+       0},
+      {"a row scrolled out of its list's window",
+       [](engine::GameObject& page) {
+         Control(page, "Close", {0, 120});
+         engine::GameObject& list = Box(page, "List", {0, 0}, {300, 100});
+         list.AddComponent<ui::Mask>();
+         Control(list, "Row", {0, 120});
+       },
+       {},
+       0},
+      {"a row still inside its list's window",
+       [](engine::GameObject& page) {
+         Control(page, "Close", {0, 40});
+         engine::GameObject& list = Box(page, "List", {0, 0}, {300, 100});
+         list.AddComponent<ui::Mask>();
+         Control(list, "Row", {0, 40});
+       },
+       {},
+       1},
+      {"stacked on purpose",
+       [](engine::GameObject& page) {
+         Control(page, "Back", {0, 0}, {360, 640});
+         engine::GameObject& box = Node(page, "Box", {}, {300, 200});
+         Control(box, "Ok", {0, 0});
+         Control(box, "Cancel", {0, 60});
+       },
+       {{"/Back", "*", "the backdrop closes the page"}},
+       0},
+      {"the allowance names another pair",
+       [](engine::GameObject& page) {
+         Control(page, "Ok", {0, 0});
+         Control(page, "Cancel", {20, 0});
+       },
+       {{"/Ok", "/Close", "a different pair"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
+    c.build(page);
+    EXPECT_EQ(Reported(page, c.allowed), c.reported) << c.name;
+    engine::Destroy(&page);
+    runtime.StepFrames(1);
+  }
+}
+
+}  // namespace
