@@ -35,6 +35,7 @@
 #include "platform/storage/AppDataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/GameCore.h"
@@ -44,7 +45,9 @@
 #include "src/network/PlayerDataController.h"
 #include "src/startup/GameScenes.h"
 #include "src/startup/NotificationType.h"
+#include "src/tutorial/TutorialManager.h"
 #include "src/tutorial/TutorialStepBase.h"
+#include "src/tutorial/TutorialUI.h"
 
 namespace {
 
@@ -256,6 +259,12 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     game::TutorialStepBase* marker = game::TutorialStepBase::Find(
         static_cast<game::TutorialType>(part), static_cast<game::TutorialStep>(step));
     return marker ? &marker->GetGameObject() : nullptr;
+  };
+  world.overlayCopy = []() -> engine::GameObject* {
+    const game::TutorialManager* manager = game::TutorialManager::Instance();
+    const game::TutorialUI* overlay = manager ? manager->m_tutorialUI.Get() : nullptr;
+    ui::Button* copy = overlay ? overlay->m_interactButton.Get() : nullptr;
+    return copy && copy->GetGameObject().ActiveInHierarchy() ? &copy->GetGameObject() : nullptr;
   };
   if (renderer)
     world.screenshot = [&renderer](const std::string& file, std::string& error) {
