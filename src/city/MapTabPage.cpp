@@ -179,8 +179,11 @@ engine::Task<void> MapTabPage::SetupAsync(engine::Ref<MapTabPage> self) {
   }
 
   TutorialManager* tutorial = TutorialManager::Instance();
-  if (tutorial != nullptr && tutorial->HasTutorialCheck())
-    co_return;  // the tutorial runs first and asks for the pop-ups itself
+  if (tutorial != nullptr && tutorial->HasTutorialCheck()) {
+    // A pending tutorial runs now; its player sees no opening pop-ups until the next start.
+    tutorial->StartTutorial();
+    co_return;
+  }
   co_await engine::WaitUntil([] {
     const UIController* ui = Controller();
     return ui == nullptr || !ui->IsLoading();

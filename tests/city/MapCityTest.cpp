@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <unistd.h>
 
@@ -637,6 +638,13 @@ TEST_P(MapCityTutorialTest, TheMapLeavesTheCityToTheTutorial) {
   const MapTutorialCase& c = GetParam();
   UseCatalogue({});
   game::PlayerDataController::SetTutorialProgress(static_cast<int32_t>(c.progress));
+  // The map's initialisation starts a pending tutorial; this case sets the state itself.
+  std::function<void()> place = beforeStart;
+  beforeStart = [this, place] {
+    if (place)
+      place();
+    tutorial->InTutorial = true;
+  };
   game::MapTabPage& map = StartMap(1);
   runtime.Step(2500);
   ASSERT_TRUE(CityShows(0));

@@ -17,6 +17,7 @@
 #include "src/city/MyCityController.h"
 #include "src/city/MyCityManager.h"
 #include "src/framework/ui/AlertPopup.h"
+#include "src/tutorial/TutorialType.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace {
@@ -74,6 +75,9 @@ class WorldMapTest : public mainscreen::MainScreenFixture {
   game::MapTabPage& StartMap(int32_t nowLevel, int32_t highest) {
     game::GameUtility::SetSystemParams({{1, 1}, {3, 1}, {2, 1}, {4, highest}});
     game::PlayerDataController::SetNowLevel(nowLevel);
+    // A player past the tutorial: a pending one would start on the map's initialisation.
+    game::PlayerDataController::SetTutorialProgress(
+        static_cast<int32_t>(game::TutorialType::Completed));
     tutorial->InTutorial = false;
     engine::GameObject& page = pages[2]->GetGameObject();
     engine::GameObject& map =
