@@ -70,3 +70,13 @@ function(qm_add_test name)
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# qm_screenshot_settings(name): a test target that draws the shipped game as a player sees it
+# and writes screenshots: the content and picture folders, the screenshot folder, and the
+# pictures rasterised before the target builds.
+function(qm_screenshot_settings name)
+  target_compile_definitions(${name} PRIVATE
+    QM_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content" QM_ART_DIR="${QM_ART_DIR}"
+    QM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(${name} qm_art)
+endfunction()

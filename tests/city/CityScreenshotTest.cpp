@@ -20,18 +20,10 @@ class CityScreenshotTest : public ShippedCityFixture,
                            public ::testing::WithParamInterface<LanguageCase> {
  protected:
   CityScreenshotTest() : ShippedCityFixture(GetParam().language) {}
-  ~CityScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
-  void SetUp() override {
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    ASSERT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-  }
+  void SetUp() override { ASSERT_TRUE(shots) << shots.Error(); }
 
-  void Save(const std::string& name) {
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
-  }
+  void Save(const std::string& name) { shots.Save(name); }
 
   // Every land of the city at `level` as the server holds it.
   static void SetLands(int level) {
@@ -41,7 +33,7 @@ class CityScreenshotTest : public ShippedCityFixture,
     game::PlayerDataController::SetLandDatas(lands);
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 // The city at each level, its land buttons open where a step is left, with the largest

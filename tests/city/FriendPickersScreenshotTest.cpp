@@ -16,23 +16,15 @@ class FriendPickersScreenshotTest : public FriendPickersFixture,
                                     public ::testing::WithParamInterface<screens::LanguageCase> {
  protected:
   FriendPickersScreenshotTest() : FriendPickersFixture(GetParam().language) {}
-  ~FriendPickersScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
-  void SetUp() override {
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    ASSERT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-  }
+  void SetUp() override { ASSERT_TRUE(shots) << shots.Error(); }
   void ExpectPageFits(const std::string& what) {
     SCOPED_TRACE(what);
     screens::ExpectEveryLabelFits(manager->GetGameObject(), "Page");
   }
-  void Save(const std::string& name) {
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
-  }
+  void Save(const std::string& name) { shots.Save(name); }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(FriendPickersScreenshotTest, TheChangeTargetAndRevengePickers) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,46 +39,20 @@ bool Overlap(const Box& a, const Box& b) {
   return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-// The shipped content's catalogue as the current one, made before GameCore so that its
-// resource module, and with it the sprite loader and the tables, loads from it.
-struct ShippedContent {
-  ShippedContent() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    catalogue = std::make_shared<assets::AssetCatalogue>(options);
-    assets::AssetCatalogue::SetCurrent(catalogue);
-  }
-  ~ShippedContent() { assets::AssetCatalogue::SetCurrent(nullptr); }
-  std::shared_ptr<assets::AssetCatalogue> catalogue;
-};
-
 // The play scene as the game builds it, its map page set up by itself for a player in the
 // first city, drawn by the software renderer with the real fonts.
-class MapPageLayoutTest : public ShippedContent,
+class MapPageLayoutTest : public screens::ShippedCatalogue,
                           public startuptest::ServicesFixture,
                           public ::testing::WithParamInterface<LanguageCase> {
  protected:
   MapPageLayoutTest() {
     game::PlayerDataController::UseStore(&store);
-    runtime.GetDevice().language = GetParam().language;
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
     StartedFirebaseManager();
   }
-  ~MapPageLayoutTest() override {
-    uiSystem.SetRenderer(nullptr);
-    game::PlayerDataController::UseStore(nullptr);
-  }
+  ~MapPageLayoutTest() override { game::PlayerDataController::UseStore(nullptr); }
 
   void SetUp() override {
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    ASSERT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-
+    ASSERT_TRUE(shots) << shots.Error();
     auto ready = catalogue->InitializeAsync();
     ASSERT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
     game::DataTableModule* tables = game::GameCore::DataTable();
@@ -201,12 +173,10 @@ class MapPageLayoutTest : public ShippedContent,
     }
   }
 
-  void Save(const std::string& name) {
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
-  }
+  void Save(const std::string& name) { shots.Save(name); }
 
   storage::KeyValueStore store = storage::KeyValueStore::InMemory();
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
   game::MapTabPage* map = nullptr;
   game::MyCityController* city = nullptr;
   engine::GameObject* topBar = nullptr;

@@ -22,6 +22,7 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/network/NetworkModule.h"
 #include "src/tutorial/TutorialType.h"
+#include "tests/screens/ShippedContent.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace owncity {
@@ -48,18 +49,7 @@ struct FakeGameServer {
   std::shared_ptr<net::FakeTransport> fake = std::make_shared<net::FakeTransport>();
 };
 
-// The shipped content's catalogue as the current one, made before GameCore so that its
-// resource module, and with it the sprite loader, loads from it; a base for that reason.
-struct ShippedCatalogue {
-  ShippedCatalogue() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    catalogue = std::make_shared<assets::AssetCatalogue>(options);
-    assets::AssetCatalogue::SetCurrent(catalogue);
-  }
-  ~ShippedCatalogue() { assets::AssetCatalogue::SetCurrent(nullptr); }
-  std::shared_ptr<assets::AssetCatalogue> catalogue;
-};
+using screens::ShippedCatalogue;
 
 // The main screen with the first own city placed on the map page, its five lands built in
 // code, the shipped city tables loaded and the build list's rows in the scene.

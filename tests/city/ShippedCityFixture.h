@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/assets/TextAsset.h"
@@ -14,6 +12,7 @@
 #include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
 #include "tests/city/OwnCityFixture.h"
+#include "tests/screens/ShippedContent.h"
 
 namespace owncity {
 
@@ -26,12 +25,7 @@ class ShippedCityFixture : public OwnCityFixture {
 
   explicit ShippedCityFixture(engine::SystemLanguage language = engine::SystemLanguage::English) {
     runtime.GetDevice().language = language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
+    screens::AddShippedLanguages(*runtime.GetEngine().Scenes().GetSceneByName("Init"));
     runtime.StepFrames(1);
 
     auto load = catalogue->LoadAssetAsync("0_MyCity");

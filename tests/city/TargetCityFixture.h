@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "src/framework/ui/PageTemplates.h"
 #include "src/tutorial/TutorialType.h"
 #include "tests/city/OwnCityFixture.h"
+#include "tests/screens/ShippedContent.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace targetcity {
@@ -46,12 +45,7 @@ class TargetCityFixture : public owncity::FakeGameServer,
     tables = std::make_unique<game::DataTableModule>();
     tables->LoadDataTable<game::Portraits>("portraits");
     EXPECT_TRUE(runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }));
-    engine::Scene* initScene = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = initScene->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
+    screens::AddShippedLanguages(*runtime.GetEngine().Scenes().GetSceneByName("Init"));
     game::PlayerDataController::SetTutorialProgress(
         static_cast<int32_t>(game::TutorialType::Completed));
     game::PlayerDataController::SetNowLevel(1);

@@ -20,23 +20,15 @@ class TargetCityScreenshotTest : public TargetCityFixture,
                                  public ::testing::WithParamInterface<LanguageCase> {
  protected:
   TargetCityScreenshotTest() : TargetCityFixture(GetParam().language) {}
-  ~TargetCityScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
-  void SetUp() override {
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    ASSERT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-  }
+  void SetUp() override { ASSERT_TRUE(shots) << shots.Error(); }
 
   void ExpectPageFits(const std::string& what) {
     SCOPED_TRACE(what);
     ExpectEveryLabelFits(manager->GetGameObject(), "Page");
   }
 
-  void Save(const std::string& name) {
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
-  }
+  void Save(const std::string& name) { shots.Save(name); }
 
   // The last attack request answered.
   void Answer(const std::string& interactType) {
@@ -45,7 +37,7 @@ class TargetCityScreenshotTest : public TargetCityFixture,
     runtime.StepFrames(2);
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(TargetCityScreenshotTest, BeforeAndAfterAnAttackAndARaid) {

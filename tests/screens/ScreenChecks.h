@@ -2,18 +2,21 @@
 
 // What the screenshot tests share: the two languages they draw in, the software renderer they
 // draw with, the check that every shown label fits its box, and where the pictures go.
-// Include only from targets that define QM_SCREENSHOT_DIR.
+// Include only from targets made with qm_screenshot_test (QM_SCREENSHOT_DIR and the pictures).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/TestRuntime.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
@@ -22,7 +25,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
+#include "src/framework/I18N.h"
 #include "src/framework/LanguageCode.h"
+#include "tests/screens/ShippedContent.h"
 
 namespace screens {
 
@@ -32,11 +37,14 @@ struct LanguageCase {
   const char* name;
 };
 
+inline constexpr LanguageCase kEnglish{engine::SystemLanguage::English, game::LanguageCode::EN,
+                                       "en"};
+inline constexpr LanguageCase kJapanese{engine::SystemLanguage::Japanese, game::LanguageCode::JP,
+                                        "jp"};
+
 // For INSTANTIATE_TEST_SUITE_P(Languages, Suite, BothLanguages(), LanguageCaseName).
 inline auto BothLanguages() {
-  return ::testing::Values(
-      LanguageCase{engine::SystemLanguage::English, game::LanguageCode::EN, "en"},
-      LanguageCase{engine::SystemLanguage::Japanese, game::LanguageCode::JP, "jp"});
+  return ::testing::Values(kEnglish, kJapanese);
 }
 inline std::string LanguageCaseName(const ::testing::TestParamInfo<LanguageCase>& info) {
   return info.param.name;
@@ -191,5 +199,103 @@ inline void SaveScreenshot(render::SdlRenderer& renderer, const std::string& ste
   std::string error;
   ASSERT_TRUE(renderer.SaveScreenshot(out.string(), error)) << error;
 }
+
+// A test's pictures of one scene: the software renderer measuring the text of `ui` with the
+// game's fonts, the shipped language table (loaded when "Init" stands and has no table yet) in
+// the language asked for, and each picture named after it. Hold it as a member declared after
+// the UI system: it detaches the renderer when it goes.
+class ScreenshotSession {
+ public:
+  enum class Drawing {
+    EveryFrame,
+    // Only the frames of Save draw: a software frame per step would slow the waits of tests
+    // that pace a real server.
+    OnlyWhenSaving,
+  };
+
+  ScreenshotSession(engine::TestRuntime& runtime, ui::UiSystem& ui, const LanguageCase& language,
+                    Drawing drawing = Drawing::EveryFrame)
+      : m_runtime(runtime), m_ui(ui), m_drawing(drawing) {
+    m_renderer = render::SdlRenderer::Create({}, m_error);
+    EXPECT_TRUE(m_renderer) << m_error;
+    if (!m_renderer)
+      return;
+    m_ui.SetTextMeasurer(m_renderer->CreateMeasurer());
+    if (m_drawing == Drawing::EveryFrame)
+      m_ui.SetRenderer(m_renderer.get());
+    else
+      m_ui.SetScreenSizeOverride(m_renderer->ViewportSize());  // what the renderer would give
+    runtime.GetDevice().language = language.language;
+    m_language = language;
+    if (game::I18N::instance() == nullptr) {
+      engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
+      if (init == nullptr)
+        return;  // a fixture that builds its scenes later sets the language itself
+      AddShippedLanguages(*init);
+      runtime.StepFrames(1);
+    }
+    SetLanguage(language);
+  }
+  ~ScreenshotSession() {
+    if (m_renderer)
+      m_ui.SetRenderer(nullptr);
+  }
+  ScreenshotSession(const ScreenshotSession&) = delete;
+  ScreenshotSession& operator=(const ScreenshotSession&) = delete;
+
+  // False, with Error() saying why, when the renderer could not start.
+  explicit operator bool() const { return m_renderer != nullptr; }
+  const std::string& Error() const { return m_error; }
+  render::SdlRenderer& Renderer() { return *m_renderer; }
+  const LanguageCase& Language() const { return m_language; }
+
+  // The language table and the names of the pictures from now on.
+  void SetLanguage(const LanguageCase& language) {
+    m_language = language;
+    EXPECT_NE(game::I18N::instance(), nullptr) << "no language table to switch";
+    if (game::I18N::instance() != nullptr)
+      game::I18N::instance()->setLanguage(language.code);
+  }
+
+  // `each` once in English and once in Japanese, the table switched for it, then English again.
+  void InEachLanguage(const std::function<void()>& each) {
+    for (const LanguageCase& language : {kEnglish, kJapanese}) {
+      SetLanguage(language);
+      each();
+    }
+    SetLanguage(kEnglish);
+  }
+
+  // Writes the last frame to QM_SCREENSHOT_DIR/`name`_{en|jp}.png (drawing two frames first
+  // when frames are drawn only for the pictures).
+  void Save(const std::string& name) {
+    ASSERT_TRUE(m_renderer) << m_error;
+    if (m_drawing == Drawing::OnlyWhenSaving) {
+      m_ui.SetRenderer(m_renderer.get());
+      m_runtime.StepFrames(2);
+      m_ui.SetRenderer(nullptr);
+    }
+    SaveScreenshot(*m_renderer, name + "_" + m_language.name);
+  }
+
+  // After a frame for the layout to follow the language, every shown label under `page` fits
+  // its box (blank ones skipped, half a pixel allowed for rounding); `atLeast` were measured.
+  void ExpectLabelsFit(engine::GameObject& page, int atLeast = 1) {
+    ASSERT_TRUE(m_renderer) << "no renderer to measure with: " << m_error;
+    SCOPED_TRACE(m_language.name);
+    m_runtime.StepFrames(1);
+    const int measured =
+        ExpectEveryLabelFits(page, page.GetName(), {.slack = 0.5f, .skipEmpty = true});
+    EXPECT_GE(measured, atLeast) << "the page's labels were not measured";
+  }
+
+ private:
+  engine::TestRuntime& m_runtime;
+  ui::UiSystem& m_ui;
+  Drawing m_drawing;
+  std::unique_ptr<render::SdlRenderer> m_renderer;
+  std::string m_error;
+  LanguageCase m_language{};
+};
 
 }  // namespace screens

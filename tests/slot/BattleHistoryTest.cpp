@@ -337,15 +337,14 @@ TEST_F(BattleHistoryTest, ScreenshotsWithEveryLabelInsideItsBox) {
   model->AddRecords(std::vector<BattleSchema>{longName, jpName, Report("Mia", "Attack", 5 * 3600),
                                               Report("Ole", "Raid", 26 * 3600, 4200),
                                               Report("Kai", "Defended", 3 * 86400)});
-  for (const char* code : {"EN", "JP"}) {
-    language->setLanguage(std::string(code));
+  shots->InEachLanguage([&] {
     BattleHistoryPopup* page = Open();
     ASSERT_NE(page, nullptr);
     runtime.StepFrames(5);
     ExpectLabelsFit(page->GetGameObject());
-    Screenshot(std::string("battle-history-") + code);
+    Screenshot("battle-history");
     Close(*page);
-  }
+  });
 }
 
 }  // namespace

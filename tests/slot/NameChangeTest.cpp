@@ -313,18 +313,17 @@ TEST_F(NameChangeTest, ScreenshotsWithEveryLabelInsideItsBox) {
     GTEST_SKIP() << "no SDL renderer";
   LoadTables({"pop_portrait_01", "pop_portrait_02", "pop_portrait_03"}, kBanWords);
   PlayerDataController::SetSavedProfile("pop_portrait_02");
-  for (const char* code : {"EN", "JP"}) {
-    language->setLanguage(std::string(code));
+  shots->InEachLanguage([&] {
     NameChangePopup* page = Open();
     ASSERT_NE(page, nullptr);
     EnterName(*page, "Mr Admin");
     ExpectLabelsFit(page->GetGameObject());
     EnterName(*page, "Bo");
     ExpectLabelsFit(page->GetGameObject());
-    Screenshot(std::string("name-change-") + code);
+    Screenshot("name-change");
     page->CloseUI();
     runtime.StepFrames(30);
-  }
+  });
 }
 
 }  // namespace

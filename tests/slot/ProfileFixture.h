@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,9 +42,7 @@ struct FakeNetworkFirst {
       return network;
     });
     // The shipped sprites (portrait descriptors) for the game's resource module.
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    content = std::make_shared<assets::AssetCatalogue>(options);
+    content = std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions());
     assets::AssetCatalogue::SetCurrent(content);  // read once the engine runs
   }
   ~FakeNetworkFirst() {
@@ -111,12 +109,7 @@ class ProfileFixture : public FakeNetworkFirst, public mainscreen::MainScreenFix
   ProfileFixture() {
     contentReady = content->InitializeAsync();
     runtime.RunUntil([this] { return contentReady->IsDone(); });
-    engine::Scene& init = *runtime.GetEngine().Scenes().GetSceneByName("Init");
-    language = &init.CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    language->init(text.str());
+    language = &screens::AddShippedLanguages(*runtime.GetEngine().Scenes().GetSceneByName("Init"));
     language->setLanguage(std::string("EN"));
   }
 
@@ -149,26 +142,15 @@ class ProfileFixture : public FakeNetworkFirst, public mainscreen::MainScreenFix
 
   // Draws the screen with the real fonts, so text is measured as the player sees it.
   bool UseSdlRenderer() {
-    std::string error;
-    render::SdlRenderer::Options options;
-    renderer = render::SdlRenderer::Create(options, error);
-    if (!renderer)
-      return false;
-    uiSystem.SetRenderer(renderer.get());
-    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-    uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
-    return true;
+    shots.emplace(runtime, uiSystem, screens::kEnglish);
+    return static_cast<bool>(*shots);
   }
 
-  // Writes the last frame into the build's screenshot folder.
+  // Writes the last frame into the build's screenshot folder, named after the language.
   void Screenshot(const std::string& name) {
-    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(shots);
     runtime.StepFrames(2);
-    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
-    std::string error;
-    EXPECT_TRUE(
-        renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name + ".png", error))
-        << error;
+    shots->Save(name);
   }
 
   // Every active label under `root` fits its box at the size it resolves to; blank labels are
@@ -179,7 +161,7 @@ class ProfileFixture : public FakeNetworkFirst, public mainscreen::MainScreenFix
 
   game::I18N* language = nullptr;
   std::unique_ptr<ProfileTables> tables;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  std::optional<screens::ScreenshotSession> shots;
 };
 
 }  // namespace profiletest

@@ -349,23 +349,21 @@ TEST_F(SettingsAndRatingTest, ScreenshotsWithEveryLabelInsideItsBox) {
   if (!UseSdlRenderer())
     GTEST_SKIP() << "no SDL renderer";
   SettingsTabPage& page = Settings();
-  for (const char* code : {"EN", "JP"}) {
-    language->setLanguage(std::string(code));
+  shots->InEachLanguage([&] {
     runtime.StepFrames(2);
     ExpectLabelsFit(page.GetGameObject());
-    Screenshot(std::string("settings-") + code);
-  }
+    Screenshot("settings");
+  });
   engine::Destroy(&page.GetGameObject());
-  for (const char* code : {"EN", "JP"}) {
-    language->setLanguage(std::string(code));
+  shots->InEachLanguage([&] {
     RateGivingPopup* rating = OpenRating({});
     ASSERT_NE(rating, nullptr);
     rating->OnStarHover(true, 2);
     ExpectLabelsFit(rating->GetGameObject());
-    Screenshot(std::string("rating-") + code);
+    Screenshot("rating");
     rating->CloseUI();
     runtime.StepFrames(30);
-  }
+  });
 }
 
 }  // namespace

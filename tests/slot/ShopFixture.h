@@ -21,6 +21,7 @@
 #include "src/slot/ShopTabPage.h"
 #include "src/slot/shop/IAPManager.h"
 #include "src/slot/shop/IAPProduct.h"
+#include "tests/screens/ShippedContent.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace shop {
@@ -89,9 +90,7 @@ class ShopTables {
 class ContentCatalogue {
  protected:
   ContentCatalogue() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    catalogue = std::make_shared<assets::AssetCatalogue>(options);
+    catalogue = std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions());
     m_previous = assets::AssetCatalogue::Current();
     assets::AssetCatalogue::SetCurrent(catalogue);
   }

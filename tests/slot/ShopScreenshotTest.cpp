@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,26 +16,16 @@
 namespace shop {
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The shop, its offer dialog and the buy-to-continue dialog drawn with the real fonts in
 // both languages, written to the screenshot folder; every label shown fits its box.
-class ShopScreenshotTest : public ShopFixture, public ::testing::WithParamInterface<const char*> {
+class ShopScreenshotTest : public ShopFixture,
+                           public ::testing::WithParamInterface<screens::LanguageCase> {
  protected:
   void SetUp() override {
-    std::string error;
-    renderer = render::SdlRenderer::Create({}, error);
-    ASSERT_TRUE(renderer) << error;
-    if (renderer->Fonts()->Latin() == render::FontSet::kNoFace ||
-        renderer->Fonts()->Japanese() == render::FontSet::kNoFace)
+    ASSERT_TRUE(shots) << shots.Error();
+    if (shots.Renderer().Fonts()->Latin() == render::FontSet::kNoFace ||
+        shots.Renderer().Fonts()->Japanese() == render::FontSet::kNoFace)
       GTEST_SKIP() << "no Latin or Japanese font installed";
-    uiSystem.SetRenderer(renderer.get());
-    uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
     tables.Load(runtime, ShopTables::Products(90061 + 5),
                 "1,1,9,1,0,50,0\n2,1,9,2,0,120,0\n3,1,9,3,0,260,0\n4,1,9,4,0,550,0\n"
                 "5,1,9,7,200000,0,0\n6,1,9,8,500000,0,0\n7,1,9,9,1100000,0,0\n"
@@ -47,15 +34,12 @@ class ShopScreenshotTest : public ShopFixture, public ::testing::WithParamInterf
     game::PlayerDataController::SetName("クイルミア太郎");
     StartShop();
     GiveItems();
-    auto& language = root->CreateChild("I18N").AddComponent<game::I18N>();
-    language.init(ReadText(std::filesystem::path(QM_CONTENT_DIR) / "lang" / "LangFile"));
-    language.setLanguage(std::string(GetParam()));
     runtime.StepFrames(1);
   }
 
   void Save(const std::string& name) {
     runtime.Step(500);
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam());
+    shots.Save(name);
   }
 
   // Every label drawn under `node` stays within its box at the size it resolves to; blank
@@ -64,7 +48,7 @@ class ShopScreenshotTest : public ShopFixture, public ::testing::WithParamInterf
     screens::ExpectEveryLabelFits(node, node.GetName(), {.slack = 0.5f, .skipEmpty = true});
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(ShopScreenshotTest, TheShopAndItsDialogsFitTheirLabels) {
@@ -102,7 +86,8 @@ TEST_P(ShopScreenshotTest, TheShopAndItsDialogsFitTheirLabels) {
   Save("shop_buy_to_continue");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShopScreenshotTest, ::testing::Values("EN", "JP"));
+INSTANTIATE_TEST_SUITE_P(Languages, ShopScreenshotTest, screens::BothLanguages(),
+                         screens::LanguageCaseName);
 
 }  // namespace
 }  // namespace shop

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/engine/Task.h"
@@ -15,6 +13,7 @@
 #include "src/slot/SlotController.h"
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/SpinButton.h"
+#include "tests/screens/ShippedContent.h"
 #include "tests/slot/MainScreenFixture.h"
 
 namespace slotpage {
@@ -30,12 +29,7 @@ class SlotPageFixture : public mainscreen::MainScreenFixture {
 
   explicit SlotPageFixture(engine::SystemLanguage language = engine::SystemLanguage::English) {
     runtime.GetDevice().language = language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
+    screens::AddShippedLanguages(*runtime.GetEngine().Scenes().GetSceneByName("Init"));
     runtime.StepFrames(1);
     game::GameCore::Time()->UpdateTimeDifference(DeviceNowMs() + kServerAheadMs);
     game::PlayerDataController::SetLastEnergyTime(ServerNowMs());  // a refill just now

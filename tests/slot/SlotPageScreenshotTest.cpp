@@ -13,26 +13,24 @@ namespace {
 using screens::ExpectEveryLabelFits;
 using screens::LanguageCase;
 
-class SlotPageScreenshotTest : public SlotPageFixture,
+// The shipped catalogue comes first, so that the sprite loader draws the reels' pictures.
+class SlotPageScreenshotTest : public screens::ShippedCatalogue,
+                               public SlotPageFixture,
                                public ::testing::WithParamInterface<LanguageCase> {
  protected:
-  SlotPageScreenshotTest() : SlotPageFixture(GetParam().language) {}
+  SlotPageScreenshotTest() : SlotPageFixture(GetParam().language) {
+    auto ready = catalogue->InitializeAsync();
+    EXPECT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
+  }
 
-  ~SlotPageScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
-
-  void Save(const std::string& name) { screens::SaveScreenshot(*renderer, name); }
-
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 // The page as a player sees it mid-game: a large balance, two shields, energy below the cap
 // with the countdown running, the side of the page an event entrance would take; then the
 // captions of auto mode.
 TEST_P(SlotPageScreenshotTest, EveryLabelFitsItsBox) {
-  std::string error;
-  renderer = screens::AttachRenderer(uiSystem, error);
-  ASSERT_TRUE(renderer) << error;
-  game::I18N::instance()->setLanguage(GetParam().code);
+  ASSERT_TRUE(shots) << shots.Error();
 
   game::PlayerDataController::SetCoinCount(987654321098);
   game::PlayerDataController::SetShieldCount(2);
@@ -44,14 +42,14 @@ TEST_P(SlotPageScreenshotTest, EveryLabelFitsItsBox) {
   page->_redDotObj->SetActive(true);
   runtime.Step(500);
   ExpectEveryLabelFits(page->GetGameObject(), "SlotPage");
-  Save(std::string("slot_page_") + GetParam().name);
+  shots.Save("slot_page");
 
   ScriptedSpins spins(*slot, *button, 1500.0);
   ASSERT_TRUE(input.Press(kSpinButton));
   runtime.Step(1100);
   ASSERT_TRUE(button->IsAuto);
   ExpectEveryLabelFits(button->GetGameObject(), "SpinButton");
-  Save(std::string("slot_page_auto_") + GetParam().name);
+  shots.Save("slot_page_auto");
   ASSERT_TRUE(input.Tap(kSpinButton));
   input.Release();
 }

@@ -17,6 +17,7 @@
 #include "src/framework/GameCore.h"
 #include "src/network/NetworkModule.h"
 #include "tests/network/support/HttpMethodName.h"
+#include "tests/screens/ShippedContent.h"
 
 namespace social_server {
 
@@ -145,9 +146,8 @@ class FakeServer {
 // pages get their sprites and the image keys their table.
 struct FakeGameServerBase {
   FakeGameServerBase() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    assets::AssetCatalogue::SetCurrent(std::make_shared<assets::AssetCatalogue>(options));
+    assets::AssetCatalogue::SetCurrent(
+        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
     game::GameCore::SetNetworkFactoryForTests([wire = wire] {
       game::NetworkModule::Options network;
       network.transport = wire;

@@ -26,6 +26,7 @@
 #include "src/social/ViewPlayerLoopItem.h"
 #include "tests/slot/MainScreenFixture.h"
 #include "tests/social/FakeGameServer.h"
+#include "tests/social/ServedMainScreenFixture.h"
 
 namespace friendtab {
 
@@ -85,13 +86,9 @@ inline game::FriendTabPage* PlaceFriendTab(engine::GameObject& root, game::TabPa
 
 // The main screen with the friends tab from its template in tab 1 and the real tab bar,
 // on a fake game server that answers the five lists from what each test sets.
-class FriendTabFixture : public social_server::FakeGameServerBase,
-                         public mainscreen::MainScreenFixture {
+class FriendTabFixture : public social_server::ServedMainScreenFixture {
  protected:
   FriendTabFixture() {
-    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = wire] { wire->Pump(); });
-    auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
     game::PlayerDataController::SetFirebaseUID(std::string(kMe));
     SetLists(Json::array(), Json::array(), Json::array(), Json::array(), Json::array());
     server.OnJson(kConfirm, Json::object());

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "src/framework/I18N.h"
@@ -20,22 +18,7 @@ using screens::LanguageCase;
 class FriendTabScreenshotTest : public FriendTabFixture,
                                 public ::testing::WithParamInterface<LanguageCase> {
  protected:
-  FriendTabScreenshotTest() {
-    runtime.GetDevice().language = GetParam().language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
-    runtime.StepFrames(1);
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    EXPECT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-    game::PlayerDataController::SetSavedProfile("pop_portrait_05");
-  }
-  ~FriendTabScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
+  FriendTabScreenshotTest() { game::PlayerDataController::SetSavedProfile("pop_portrait_05"); }
 
   void Draw(const std::string& name) {
     for (int i = 0; i < 20; ++i) {  // sprites and portraits arrive
@@ -45,14 +28,14 @@ class FriendTabScreenshotTest : public FriendTabFixture,
     const int checked = screens::ExpectEveryLabelFits(page->GetGameObject(), "FriendTabPage",
                                                       {.slack = 0.5f, .skipEmpty = true});
     EXPECT_GT(checked, 0);
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
+    shots.Save(name);
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(FriendTabScreenshotTest, TheThreePagesFitTheirLabels) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(shots) << shots.Error();
   const Json received = {Player("r0", "Sakura Tanaka", 48), Player("r1", "Oliver Brightwater", 7)};
   const Json sent = {Player("s0", "ミナ", 23)};
   const Json recommended = {Player("c0", "Jonas Eriksson-Lind", 112), Player("c1", "健二", 64),

@@ -54,6 +54,7 @@
 #include "src/startup/FirebaseManager.h"
 #include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
+#include "tests/screens/ScreenChecks.h"
 
 namespace game::testing_mail {
 
@@ -68,9 +69,8 @@ class MailPageFixture : public ::testing::Test {
   MailPageFixture() {
     testing_play::UseShippedSettingsOver(server.OverlayFile());
     // Item icons and portraits come from the content catalogue.
-    assets::AssetCatalogue::Options catalogue;
-    catalogue.contentRoot = QM_CONTENT_DIR;
-    assets::AssetCatalogue::SetCurrent(std::make_shared<assets::AssetCatalogue>(catalogue));
+    assets::AssetCatalogue::SetCurrent(
+        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
     assets::AssetCatalogue::Current()->InitializeAsync();
     GameFramework::ResetForTests();
     GameCore::ResetForTests();
@@ -78,14 +78,6 @@ class MailPageFixture : public ::testing::Test {
     FirebaseManager::ClearRecordedEvents();
     AlertPopup::ClearPending();
     PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
-
-    render::SdlRenderer::Options options;
-    std::string error;
-    renderer = render::SdlRenderer::Create(options, error);
-    if (renderer) {
-      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
-    }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
     language = testing_play::BuildInitScene(runtime);
@@ -246,45 +238,15 @@ class MailPageFixture : public ::testing::Test {
     admin.Send("DELETE", "/admin/requests");
   }
 
-  void SaveScreenshot(const std::string& name) {
-    if (!renderer)
-      return;
-    uiSystem.SetRenderer(renderer.get());
-    runtime.StepFrames(2);
-    uiSystem.SetRenderer(nullptr);
-    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
-    std::string error;
-    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
-        << error;
-  }
-
-  // Every shown text of the page stays within its box at the size it resolves to.
-  void ExpectLabelsFit(engine::GameObject& page, const std::string& language, int atLeast) {
-    ASSERT_TRUE(renderer) << "no renderer to measure with";
-    runtime.StepFrames(1);
-    int measured = 0;
-    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
-      if (label->GetText().empty() || !label->GetGameObject().ActiveInHierarchy())
-        continue;
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
-                                       << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath()
-                                       << " \"" << label->GetText() << "\"";
-      ++measured;
-    }
-    EXPECT_GE(measured, atLeast) << "the page's labels were not measured";
-  }
-
   testing_net::DevServerConnection server;
   testing_net::DevServerConnection::Account me;
   engine::TestRuntime runtime;
   ui::UiSystem uiSystem{runtime.GetEngine()};
   tween::TweenManager tweens{runtime.GetEngine()};
   ui::TestInput input{runtime, uiSystem};
-  std::unique_ptr<render::SdlRenderer> renderer;
+  // Drawn only for the pictures: a software frame per step would slow every paced wait.
+  screens::ScreenshotSession shots{runtime, uiSystem, screens::kEnglish,
+                                   screens::ScreenshotSession::Drawing::OnlyWhenSaving};
   I18N* language = nullptr;
   UIController* controller = nullptr;
   TopUIPanel* top = nullptr;

@@ -349,22 +349,21 @@ TEST_F(MailTest, TheMailPagesInEnglishAndJapanese) {
   ASSERT_TRUE(Pace([this] { return !controller->_rewardTweenUI->IsPlaying(); }));
   MailUI* page = OpenMailbox();
   ASSERT_NE(page, nullptr);
-  for (const std::string lang : {"EN", "JP"}) {
-    SCOPED_TRACE(lang);
-    language->setLanguage(lang);
+  for (const screens::LanguageCase& lang : {screens::kEnglish, screens::kJapanese}) {
+    shots.SetLanguage(lang);
     page->RefreshPage(MailUI::MailSubPage::GiftPage);
     runtime.Step(200);
-    SaveScreenshot("mail-gifts-" + lang + ".png");
-    ExpectLabelsFit(page->GetGameObject(), lang, 12);
+    shots.Save("mail-gifts");
+    shots.ExpectLabelsFit(page->GetGameObject(), 12);
     ASSERT_TRUE(input.Tap(page->m_pageToggle->m_pageToggle[1]->GetGameObject()));
     runtime.Step(200);
-    SaveScreenshot("mail-messages-" + lang + ".png");
-    ExpectLabelsFit(page->GetGameObject(), lang, 8);
+    shots.Save("mail-messages");
+    shots.ExpectLabelsFit(page->GetGameObject(), 8);
     ASSERT_TRUE(input.Tap(RowOf(page->m_messageScrollview.Get(), notice)->GetGameObject()));
     MailInfoUI* info = WaitForMailPage();
     ASSERT_NE(info, nullptr);
-    SaveScreenshot("mail-info-notice-" + lang + ".png");
-    ExpectLabelsFit(info->GetGameObject(), lang, 3);
+    shots.Save("mail-info-notice");
+    shots.ExpectLabelsFit(info->GetGameObject(), 3);
     CloseMailPage(info);
     ASSERT_TRUE(input.Tap(page->m_pageToggle->m_pageToggle[0]->GetGameObject()));
     ASSERT_TRUE(
@@ -374,11 +373,11 @@ TEST_F(MailTest, TheMailPagesInEnglishAndJapanese) {
                             ->GetGameObject()));
     info = WaitForMailPage();
     ASSERT_NE(info, nullptr);
-    SaveScreenshot("mail-info-gift-" + lang + ".png");
-    ExpectLabelsFit(info->GetGameObject(), lang, 4);
+    shots.Save("mail-info-gift");
+    shots.ExpectLabelsFit(info->GetGameObject(), 4);
     CloseMailPage(info);
   }
-  language->setLanguage("EN");
+  shots.SetLanguage(screens::kEnglish);
 }
 
 }  // namespace

@@ -36,20 +36,19 @@
 #include "src/social/events/RouletteLeaderboardUI.h"
 #include "src/social/events/RoulettePopupUI.h"
 #include "src/social/events/RouletteUI.h"
-#include "tests/slot/MainScreenFixture.h"
 #include "tests/social/FakeGameServer.h"
+#include "tests/social/ServedMainScreenFixture.h"
 
 namespace roulette {
 
 using Json = nlohmann::json;
 
 using social_server::FakeServer;
-using WheelServerBase = social_server::FakeGameServerBase;
 
 // The play scene with one prize-wheel event (id 7) from the fake server: its entrance from
 // the side bar's template, the store on the fake app store with the three paid wheels, and
 // the server's answers set per route by each test. Labels show their keys (no language file).
-class RouletteFixture : public WheelServerBase, public mainscreen::MainScreenFixture {
+class RouletteFixture : public social_server::ServedMainScreenFixture {
  protected:
   static constexpr int32_t kEvent = 7;
   static constexpr const char* kWheel1 = "vellum.cask.app.activity.wheel.1";
@@ -58,9 +57,6 @@ class RouletteFixture : public WheelServerBase, public mainscreen::MainScreenFix
   static constexpr const char* kWheels = "GET /activities/7/wheel_games";
 
   RouletteFixture() {
-    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = wire] { wire->Pump(); });
-    auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
     services::HostedServices fakes =
         services::HostedServices::WithFakes(runtime.GetEngine().MainThread());
     store = std::dynamic_pointer_cast<services::FakeAppStore>(fakes.store);
@@ -98,23 +94,6 @@ class RouletteFixture : public WheelServerBase, public mainscreen::MainScreenFix
   void ShiftServerClock(int64_t seconds) {
     m_shiftSec += seconds;
     game::GameCore::Time()->UpdateTimeDifference(runtime.GetClock().UtcNowMs() + m_shiftSec * 1000);
-  }
-
-  // Frames of 10 ms with the server answering.
-  void Run(double ms) {
-    const double end = runtime.GetEngine().GetTime().UnscaledMs() + ms;
-    while (runtime.GetEngine().GetTime().UnscaledMs() < end - 0.5) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    server.Serve();
-  }
-  bool RunUntil(const std::function<bool()>& done, double limitMs = 10000.0) {
-    for (double t = 0.0; t < limitMs && !done(); t += 10.0) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    return done();
   }
 
   // One wheel event whose run ends in `endsIn` s, results in `resultsIn` s, claims close in

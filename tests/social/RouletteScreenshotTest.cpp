@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "src/framework/I18N.h"
@@ -20,36 +18,19 @@ using screens::LanguageCase;
 class RouletteScreenshotTest : public RouletteFixture,
                                public ::testing::WithParamInterface<LanguageCase> {
  protected:
-  RouletteScreenshotTest() {
-    runtime.GetDevice().language = GetParam().language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
-    runtime.StepFrames(1);
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    EXPECT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-    game::PlayerDataController::SetSavedProfile("pop_portrait_05");
-  }
-  ~RouletteScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
+  RouletteScreenshotTest() { game::PlayerDataController::SetSavedProfile("pop_portrait_05"); }
 
   // Blank labels are skipped, and half a pixel is allowed for rounding.
   static void ExpectEveryLabelFits(engine::GameObject& object, const std::string& path) {
     screens::ExpectEveryLabelFits(object, path, {.slack = 0.5f, .skipEmpty = true});
   }
-  void Save(const std::string& name) {
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
-  }
+  void Save(const std::string& name) { shots.Save(name); }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(RouletteScreenshotTest, TheLeaderboardTheRulesAndTheWheelFitTheirLabels) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(shots) << shots.Error();
   StartMainScreen();
   LoadEvent(3 * 86400 + 5025, 4 * 86400, 7 * 86400);
   entrance->SetActivity(game::GameCore::GameData()->GetCertainActivityFromIndex(0));
@@ -91,7 +72,7 @@ TEST_P(RouletteScreenshotTest, TheLeaderboardTheRulesAndTheWheelFitTheirLabels) 
 
 // The claim window: the claim button under the own row.
 TEST_P(RouletteScreenshotTest, TheClaimWindowsLeaderboardFitsItsLabels) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(shots) << shots.Error();
   StartMainScreen();
   LoadEvent(-3600, -60, 2 * 86400);
   entrance->SetActivity(game::GameCore::GameData()->GetCertainActivityFromIndex(0));

@@ -63,6 +63,7 @@
 #include "src/startup/FirebaseManager.h"
 #include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
+#include "tests/screens/ScreenChecks.h"
 
 // The scratch-card lottery in the play scene against the fixture's devserver: the side bar's
 // entrance, the card list, a card scratched open by a finger, its claim, and a paid card bought
@@ -98,20 +99,10 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
         runtime.GetEngine().MainThread(), std::make_shared<services::ServiceWorker>());
     services::HostedServices::SetCurrent(std::move(services));
 
-    assets::AssetCatalogue::Options catalogueOptions;
-    catalogueOptions.contentRoot = QM_CONTENT_DIR;
-    catalogue = std::make_shared<assets::AssetCatalogue>(catalogueOptions);
+    catalogue = std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions());
     auto init = catalogue->InitializeAsync();
     EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
     assets::AssetCatalogue::SetCurrent(catalogue);
-
-    render::SdlRenderer::Options options;
-    std::string error;
-    renderer = render::SdlRenderer::Create(options, error);
-    if (renderer) {
-      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
-    }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
     language = testing_play::BuildInitScene(runtime);
@@ -246,35 +237,6 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
     input.DragAlong({{centre.x - 1.7f * step, y}, {centre.x + 1.7f * step, y}}, 300);
   }
 
-  void SaveScreenshot(const std::string& name) {
-    if (!renderer)
-      return;
-    uiSystem.SetRenderer(renderer.get());
-    runtime.StepFrames(2);
-    uiSystem.SetRenderer(nullptr);
-    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
-    std::string error;
-    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
-        << error;
-  }
-  void ExpectLabelsFit(engine::GameObject& page, const std::string& language, int atLeast) {
-    ASSERT_TRUE(renderer) << "no renderer to measure with";
-    runtime.StepFrames(1);
-    int measured = 0;
-    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
-      if (label->GetText().empty())
-        continue;
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
-                                       << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath();
-      ++measured;
-    }
-    EXPECT_GE(measured, atLeast) << "the page's labels were not measured";
-  }
-
   testing_net::DevServerConnection server;
   testing_net::DevServerConnection::Account me;
   std::filesystem::path dataDir;
@@ -283,7 +245,9 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
   tween::TweenManager tweens{runtime.GetEngine()};
   ui::TestInput input{runtime, uiSystem};
   std::shared_ptr<assets::AssetCatalogue> catalogue;
-  std::unique_ptr<render::SdlRenderer> renderer;
+  // Drawn only for the pictures: a software frame per step would slow every paced wait.
+  screens::ScreenshotSession shots{runtime, uiSystem, screens::kEnglish,
+                                   screens::ScreenshotSession::Drawing::OnlyWhenSaving};
   I18N* language = nullptr;
   UIController* controller = nullptr;
   TopUIPanel* top = nullptr;
@@ -308,12 +272,10 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
     EXPECT_FALSE(row.IAPPlayBtn->m_productCost->GetText().empty()) << "the store's price";
   }
   EXPECT_TRUE(list->EndCountdown().Remaining() > 0);
-  SaveScreenshot("scratch-list-EN.png");
-  ExpectLabelsFit(list->GetGameObject(), "EN", 6);
-  language->setLanguage("JP");
-  SaveScreenshot("scratch-list-JP.png");
-  ExpectLabelsFit(list->GetGameObject(), "JP", 6);
-  language->setLanguage("EN");
+  shots.InEachLanguage([&] {
+    shots.Save("scratch-list");
+    shots.ExpectLabelsFit(list->GetGameObject(), 6);
+  });
 
   input.Tap(free.PlayBtn->GetGameObject());
   auto* card = WaitShown<ScratchLotteryUI>(UIPageType::ScratchLotteryUI);
@@ -356,12 +318,10 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
     }
     if (!halfShot && buttonAt > 0 && !cover.CompletedScratch()) {
       halfShot = true;
-      SaveScreenshot("scratch-card-half-EN.png");
-      ExpectLabelsFit(card->GetGameObject(), "EN", 7);
-      language->setLanguage("JP");
-      SaveScreenshot("scratch-card-half-JP.png");
-      ExpectLabelsFit(card->GetGameObject(), "JP", 7);
-      language->setLanguage("EN");
+      shots.InEachLanguage([&] {
+        shots.Save("scratch-card-half");
+        shots.ExpectLabelsFit(card->GetGameObject(), 7);
+      });
     }
   }
   ASSERT_TRUE(cover.CompletedScratch())
@@ -591,10 +551,7 @@ TEST_F(ScratchLotteryDevServerTest, TheEntranceCountsDownToTheEventsEndAndThenGo
   ui::TextLabel& timer = *entrance->_timer;
   EXPECT_EQ(timer.GetText().substr(0, 7), "00:00:0");
   EXPECT_TRUE(entrance->GetGameObject().ActiveSelf());
-  ExpectLabelsFit(entrance->GetGameObject(), "EN", 2);
-  language->setLanguage("JP");
-  ExpectLabelsFit(entrance->GetGameObject(), "JP", 2);
-  language->setLanguage("EN");
+  shots.InEachLanguage([&] { shots.ExpectLabelsFit(entrance->GetGameObject(), 2); });
   ASSERT_TRUE(Pace([&] { return !entrance->GetGameObject().ActiveSelf(); }, 4000));
   EXPECT_EQ(timer.GetText(), "00:00:00");
   EXPECT_EQ(entrance->CurrentActivity(), nullptr);
@@ -607,10 +564,7 @@ TEST_F(ScratchLotteryDevServerTest, TheRulesPageShowsTheEventsPicturesAndCloses)
   input.Tap(list->_infoBtn->GetGameObject());
   auto* rules = WaitShown<UIPageBase>(UIPageType::ScratchLotteryInfoUI);
   ASSERT_NE(rules, nullptr);
-  ExpectLabelsFit(rules->GetGameObject(), "EN", 2);
-  language->setLanguage("JP");
-  ExpectLabelsFit(rules->GetGameObject(), "JP", 2);
-  language->setLanguage("EN");
+  shots.InEachLanguage([&] { shots.ExpectLabelsFit(rules->GetGameObject(), 2); });
   input.Tap("Canvas/PopupGroup/ScratchLotteryInfoUI/Box/CloseButton");
   EXPECT_TRUE(Pace([&] { return Shown<UIPageBase>(UIPageType::ScratchLotteryInfoUI) == nullptr; }));
   EXPECT_NE(Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI), nullptr);

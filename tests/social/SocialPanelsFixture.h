@@ -25,8 +25,8 @@
 #include "src/network/PlayerDataController.h"
 #include "src/social/RankingPage.h"
 #include "src/social/SearchPage.h"
-#include "tests/slot/MainScreenFixture.h"
 #include "tests/social/FakeGameServer.h"
+#include "tests/social/ServedMainScreenFixture.h"
 
 namespace social_panels {
 
@@ -36,15 +36,11 @@ using social_server::FakeServer;
 // The play scene with the friends tab's two ranking panels and its search panel nested in a
 // tab-sized holder, the game server a fake the tests answer per route. The player is "me".
 // Labels show their keys (no language file).
-class SocialPanelsFixture : public social_server::FakeGameServerBase,
-                            public mainscreen::MainScreenFixture {
+class SocialPanelsFixture : public social_server::ServedMainScreenFixture {
  protected:
   static constexpr const char* kMe = "me";
 
   SocialPanelsFixture() {
-    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = wire] { wire->Pump(); });
-    auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
     game::GameCore::Network()->SetTokenProvider([] { return std::string("id-token"); });
     game::PlayerDataController::SetFirebaseUID(std::string(kMe));
     game::PlayerDataController::SetName("Myself");
@@ -60,23 +56,6 @@ class SocialPanelsFixture : public social_server::FakeGameServerBase,
     controller->_failedImage = failed;
     controller->_failedProfileSprite = failedProfile;
     Run(50);
-  }
-
-  // Frames of 10 ms with the server answering.
-  void Run(double ms) {
-    const double end = runtime.GetEngine().GetTime().UnscaledMs() + ms;
-    while (runtime.GetEngine().GetTime().UnscaledMs() < end - 0.5) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    server.Serve();
-  }
-  bool RunUntil(const std::function<bool()>& done, double limitMs = 10000.0) {
-    for (double t = 0.0; t < limitMs && !done(); t += 10.0) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    return done();
   }
 
   static Json Player(const std::string& uid, const std::string& name, int32_t stars,

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/ui/InputField.h"
@@ -22,33 +20,17 @@ using screens::LanguageCase;
 class SocialPanelsScreenshotTest : public SocialPanelsFixture,
                                    public ::testing::WithParamInterface<LanguageCase> {
  protected:
-  SocialPanelsScreenshotTest() {
-    runtime.GetDevice().language = GetParam().language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
-    runtime.StepFrames(1);
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    EXPECT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
-  }
-  ~SocialPanelsScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
-
   void Check(engine::Component& panel, const std::string& name) {
     Run(800);  // portraits and medals arrive
     screens::ExpectEveryLabelFits(panel.GetGameObject(), name, {.slack = 0.5f, .skipEmpty = true});
-    screens::SaveScreenshot(*renderer, "social_" + name + "_" + GetParam().name);
+    shots.Save("social_" + name);
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 TEST_P(SocialPanelsScreenshotTest, TheRankingsAndTheSearchPanelFitTheirLabels) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(shots) << shots.Error();
   StartPanels();
   LoadFriendLists(
       {Player("sakura", "Sakura Tanaka", 188, "pop_portrait_02"),
@@ -87,7 +69,7 @@ TEST_P(SocialPanelsScreenshotTest, TheRankingsAndTheSearchPanelFitTheirLabels) {
 
 // The requests waiting at start, over the friends tab.
 TEST_P(SocialPanelsScreenshotTest, TheFriendRequestsPopupFitsItsLabels) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(shots) << shots.Error();
   StartPanels();
   LoadFriendLists({}, {},
                   {Player("ann", "Ann Longname-Smith", 31, "pop_portrait_03"),

@@ -56,6 +56,7 @@
 #include "src/tutorial/AchievementUI.h"
 #include "src/tutorial/TutorialManager.h"
 #include "tests/network/support/DevServerConnection.h"
+#include "tests/screens/ShippedContent.h"
 
 namespace achievements {
 
@@ -82,9 +83,8 @@ class AchievementPageFixture : public ::testing::Test {
         settings::Settings::FromFile(std::string(QM_CONTENT_DIR) + "/settings.json", error);
     if (values && values->OverlayFile(server.OverlayFile().string(), error))
       settings::Settings::SetCurrent(*values);
-    assets::AssetCatalogue::Options catalogue;
-    catalogue.contentRoot = QM_CONTENT_DIR;
-    assets::AssetCatalogue::SetCurrent(std::make_shared<assets::AssetCatalogue>(catalogue));
+    assets::AssetCatalogue::SetCurrent(
+        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
     assets::AssetCatalogue::Current()->InitializeAsync();
     game::GameFramework::ResetForTests();
     game::GameCore::ResetForTests();
@@ -203,13 +203,6 @@ class AchievementPageFixture : public ::testing::Test {
   game::AchievementEntrance* entrance = nullptr;
 
  private:
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   void BuildInitScene() {
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
     engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
@@ -224,8 +217,7 @@ class AchievementPageFixture : public ::testing::Test {
     block.SetActive(false);
     init.CreateGameObject(game::UIComponent::kUICameraName).AddComponent<ui::Camera>();
     init.CreateGameObject("UIRoot").AddComponent<game::UIComponent>("UI");
-    language = &init.CreateGameObject("I18N").AddComponent<game::I18N>();
-    language->init(ReadText(std::string(QM_CONTENT_DIR) + "/lang/LangFile"));
+    language = &screens::AddShippedLanguages(init);
     language->setLanguage(std::string("EN"));
     init.CreateGameObject("Keys").AddComponent<game::KeyCodeManager>(true);
     init.CreateGameObject("GameCore").AddComponent<game::GameCore>();

@@ -270,31 +270,24 @@ TEST_F(AchievementUITest, TheEntranceStaysHiddenDuringTheTutorial) {
 // it claimed and the others under way. Every label fits its box; the pictures go to
 // build/screenshots.
 TEST_F(AchievementUITest, ThePageInEnglishAndJapaneseKeepsEveryLabelInsideItsBox) {
-  std::string error;
-  const settings::Settings& values = settings::Settings::Current();
-  render::SdlRenderer::Options options;
-  options.fonts = {values.GetString("fonts.latin"), values.GetString("fonts.japanese")};
-  auto renderer = render::SdlRenderer::Create(options, error);
-  ASSERT_NE(renderer, nullptr) << error;
-  uiSystem.SetRenderer(renderer.get());
-  uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-  uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
+  screens::ScreenshotSession shots(runtime, uiSystem, screens::kEnglish);
+  ASSERT_TRUE(shots) << shots.Error();
   const auto checkAndShoot = [&](const std::string& name) {
     runtime.StepFrames(3);
     const int checked =
         screens::ExpectEveryLabelFits(Page()->GetGameObject(), name, {.skipEmpty = true});
     EXPECT_GT(checked, 20) << name;
-    screens::SaveScreenshot(*renderer, name);
+    shots.Save(name);
   };
 
   GiveEnergy();
   Spin(100);
   Build(0, 1);
-  for (const char* lang : {"EN", "JP"}) {
-    language->setLanguage(std::string(lang));
+  for (const screens::LanguageCase& lang : {screens::kEnglish, screens::kJapanese}) {
+    shots.SetLanguage(lang);
     OpenThroughEntrance();
-    checkAndShoot(std::string("achievements_") + (lang[0] == 'E' ? "en" : "jp"));
-    if (lang[0] == 'E') {
+    checkAndShoot("achievements");
+    if (lang.code == game::LanguageCode::EN) {
       input.Back();
       Settle();
     }
@@ -303,8 +296,7 @@ TEST_F(AchievementUITest, ThePageInEnglishAndJapaneseKeepsEveryLabelInsideItsBox
   ConfirmAlert();
   ASSERT_TRUE(RunUntil([&] { return !Page()->IsClaiming() && !Loading(); }));
   Settle();
-  checkAndShoot("achievements_claimed_jp");
-  uiSystem.SetRenderer(nullptr);
+  checkAndShoot("achievements_claimed");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetCatalogue.h"
 #include "platform/assets/BuiltinResources.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -53,6 +54,7 @@
 #include "src/tutorial/TargetPointBar.h"
 #include "tests/framework/support/PlaySceneStart.h"
 #include "tests/network/support/DevServerConnection.h"
+#include "tests/screens/ScreenChecks.h"
 
 // The daily log-in page in the play scene against the fixture's devserver, whose clock the
 // seven-day test moves on one day at a time (the other tests here do not depend on the day): the
@@ -69,21 +71,16 @@ class DailyLoginDevServerTest : public ::testing::Test {
  protected:
   DailyLoginDevServerTest() {
     testing_play::UseShippedSettingsOver(server.OverlayFile());
+    // The rewards' pictures come from the content catalogue.
+    assets::AssetCatalogue::SetCurrent(
+        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
+    assets::AssetCatalogue::Current()->InitializeAsync();
     GameFramework::ResetForTests();
     GameCore::ResetForTests();
     PlayerDataController::ResetForTests();
     FirebaseManager::ClearRecordedEvents();
     AlertPopup::ClearPending();
     PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
-
-    render::SdlRenderer::Options options;
-    std::string error;
-    renderer = render::SdlRenderer::Create(options, error);
-    if (renderer) {
-      // Drawn only for the screenshots: a software frame per step would slow every wait.
-      uiSystem.SetTextMeasurer(renderer->CreateMeasurer());
-      uiSystem.SetScreenSizeOverride(renderer->ViewportSize());
-    }
 
     runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
     language = testing_play::BuildInitScene(runtime);
@@ -111,6 +108,7 @@ class DailyLoginDevServerTest : public ::testing::Test {
     PlayerDataController::ResetForTests();
     GameCore::ResetForTests();
     GameFramework::ResetForTests();
+    assets::AssetCatalogue::SetCurrent(nullptr);
     settings::Settings::SetCurrent(settings::Settings());
   }
 
@@ -193,44 +191,15 @@ class DailyLoginDevServerTest : public ::testing::Test {
     }));
   }
 
-  void SaveScreenshot(const std::string& name) {
-    if (!renderer)
-      return;
-    uiSystem.SetRenderer(renderer.get());
-    runtime.StepFrames(2);
-    uiSystem.SetRenderer(nullptr);
-    std::filesystem::create_directories(QM_SCREENSHOT_DIR);
-    std::string error;
-    EXPECT_TRUE(renderer->SaveScreenshot(std::string(QM_SCREENSHOT_DIR) + "/" + name, error))
-        << error;
-  }
-
-  // Every shown text of the page stays within its box at the size it resolves to.
-  void ExpectLabelsFit(engine::GameObject& page, const std::string& language) {
-    ASSERT_TRUE(renderer) << "no renderer to measure with";
-    runtime.StepFrames(1);
-    int measured = 0;
-    for (ui::TextLabel* label : page.GetComponentsInChildren<ui::TextLabel>()) {
-      if (label->GetText().empty())
-        continue;
-      const ui::Vector2 box = ui::RectOf(label->GetGameObject()).GetSize();
-      const float size = label->ResolvedFontSize(box);
-      const ui::Vector2 drawn = label->Measure(size, label->GetWordWrap() ? box.x : 100000.0f);
-      EXPECT_LE(drawn.x, box.x + 0.5f) << language << " " << label->GetGameObject().GetPath()
-                                       << " \"" << label->GetText() << "\"";
-      EXPECT_LE(drawn.y, box.y + 0.5f) << language << " " << label->GetGameObject().GetPath();
-      ++measured;
-    }
-    EXPECT_GT(measured, 10) << "the page's labels were not measured";
-  }
-
   testing_net::DevServerConnection server;
   testing_net::DevServerConnection::Account me;
   engine::TestRuntime runtime;
   ui::UiSystem uiSystem{runtime.GetEngine()};
   tween::TweenManager tweens{runtime.GetEngine()};
   ui::TestInput input{runtime, uiSystem};
-  std::unique_ptr<render::SdlRenderer> renderer;
+  // Drawn only for the pictures: a software frame per step would slow every paced wait.
+  screens::ScreenshotSession shots{runtime, uiSystem, screens::kEnglish,
+                                   screens::ScreenshotSession::Drawing::OnlyWhenSaving};
   I18N* language = nullptr;
   UIController* controller = nullptr;
   TopUIPanel* top = nullptr;
@@ -303,12 +272,10 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
       EXPECT_EQ(bar.Gifts()[0]->Status(), PointStatus::ReachedPoint);
       EXPECT_EQ(bar.Gifts()[1]->Status(), PointStatus::NotReachPoint);
       runtime.Step(600);  // the claimable gift sparkles
-      SaveScreenshot("daily-login-EN.png");
-      ExpectLabelsFit(page->GetGameObject(), "EN");
-      language->setLanguage("JP");
-      SaveScreenshot("daily-login-JP-claimable.png");
-      ExpectLabelsFit(page->GetGameObject(), "JP");
-      language->setLanguage("EN");
+      shots.InEachLanguage([&] {
+        shots.Save("daily-login-claimable");
+        shots.ExpectLabelsFit(page->GetGameObject(), 11);
+      });
       server.AddFault({{"route", "/api/v1/daily/bonus/take_target"},
                        {"status", 500},
                        {"uid", me.uid},
@@ -355,12 +322,10 @@ TEST_F(DailyLoginDevServerTest, SevenDaysOfSigningOneDayAtATimeWithTheMilestoneG
   EXPECT_EQ(page->m_bar->Gifts()[1]->Status(), PointStatus::Got);
   for (size_t d = 0; d < 7; ++d)
     EXPECT_TRUE(page->Tiles()[d]->m_signIcon->GetGameObject().ActiveSelf()) << d;
-  language->setLanguage("JP");
-  SaveScreenshot("daily-login-JP.png");
-  ExpectLabelsFit(page->GetGameObject(), "JP");
-  language->setLanguage("EN");
-  SaveScreenshot("daily-login-EN-signed.png");
-  ExpectLabelsFit(page->GetGameObject(), "EN");
+  shots.InEachLanguage([&] {
+    shots.Save("daily-login-signed");
+    shots.ExpectLabelsFit(page->GetGameObject(), 11);
+  });
   ShiftServerClock(0);
 }
 

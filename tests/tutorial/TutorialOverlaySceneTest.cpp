@@ -32,22 +32,11 @@ class TabMarker : public TutorialStepBase {
   std::function<void()> GetAction() override { return action; }
 };
 
-// The shipped content's catalogue, current before GameCore starts so that the sprite loader
-// reads the overlay's pictures from it.
-struct ShippedSprites {
-  ShippedSprites() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    catalogue = std::make_shared<assets::AssetCatalogue>(options);
-    assets::AssetCatalogue::SetCurrent(catalogue);
-  }
-  ~ShippedSprites() { assets::AssetCatalogue::SetCurrent(nullptr); }
-  std::shared_ptr<assets::AssetCatalogue> catalogue;
-};
-
 // The play scene's main screen on the map, with the overlay the play scene makes for the
 // tutorial above the dialog layer.
-class TutorialOverlaySceneTest : public ShippedSprites, public slotpage::SlotPageFixture {
+// The shipped catalogue comes first, so that the sprite loader reads the overlay's pictures.
+class TutorialOverlaySceneTest : public screens::ShippedCatalogue,
+                                 public slotpage::SlotPageFixture {
  protected:
   explicit TutorialOverlaySceneTest(
       engine::SystemLanguage language = engine::SystemLanguage::English)
@@ -102,21 +91,20 @@ class TutorialUIScreenshotTest : public TutorialOverlaySceneTest,
                                  public ::testing::WithParamInterface<LanguageCase> {
  protected:
   TutorialUIScreenshotTest() : TutorialOverlaySceneTest(GetParam().language) {}
-  ~TutorialUIScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
 
   void Save(const std::string& name) {
     runtime.Step(300.0);  // sprites arrive
     ExpectEveryLabelFits(*overlayObject, "TutorialUI", {.slack = 0.5f, .skipEmpty = true});
-    screens::SaveScreenshot(*renderer, name + "_" + GetParam().name);
+    shots.Save(name);
   }
 
   // Drawn pixels inside `label`'s box within a few hundredths of `color`.
-  int PixelsNear(const ui::TextLabel& label, render::Color color) const {
+  int PixelsNear(const ui::TextLabel& label, render::Color color) {
     const auto corners = ui::RectOf(label.GetGameObject()).GetWorldCorners();
     int found = 0;
     for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[1].y); ++y) {
       for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {
-        const render::Color pixel = renderer->PixelAt(x, y);
+        const render::Color pixel = shots.Renderer().PixelAt(x, y);
         found += std::fabs(pixel.r - color.r) < 0.03f && std::fabs(pixel.g - color.g) < 0.03f &&
                          std::fabs(pixel.b - color.b) < 0.03f
                      ? 1
@@ -126,17 +114,14 @@ class TutorialUIScreenshotTest : public TutorialOverlaySceneTest,
     return found;
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};
 };
 
 constexpr render::Color kNameOrange{0xF6 / 255.0f, 0x7B / 255.0f, 0x10 / 255.0f, 1.0f};
 constexpr render::Color kRewardRed{0xFF / 255.0f, 0x68 / 255.0f, 0x60 / 255.0f, 1.0f};
 
 TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
-  std::string error;
-  renderer = screens::AttachRenderer(uiSystem, error);
-  ASSERT_TRUE(renderer) << error;
-  I18N::instance()->setLanguage(GetParam().code);
+  ASSERT_TRUE(shots) << shots.Error();
   StartMainScreen();
   PlaceOverlay();
   overlay->OpenTutorial();
@@ -169,10 +154,7 @@ TEST_P(TutorialUIScreenshotTest, HintOnTheSlotTabAndTheGuidesDialog) {
 // The end alert's explanation draws its tagged word in the tag's colour, and a player's name
 // escaped into the same label shows its would-be tags as written.
 TEST_P(TutorialUIScreenshotTest, TheEndAlertsRewardWordDrawsInItsTagsColour) {
-  std::string error;
-  renderer = screens::AttachRenderer(uiSystem, error);
-  ASSERT_TRUE(renderer) << error;
-  I18N::instance()->setLanguage(GetParam().code);
+  ASSERT_TRUE(shots) << shots.Error();
   StartMainScreen();
   AlertPopup::Open("^text_congrats",
                    Extension::Format("<color=#FF6860>{0}</color>",
@@ -185,7 +167,7 @@ TEST_P(TutorialUIScreenshotTest, TheEndAlertsRewardWordDrawsInItsTagsColour) {
   EXPECT_EQ(explanation.GetVisibleText(), Extension::Translate("^text_reward"));
   runtime.Step(300.0);
   ExpectEveryLabelFits(alert->GetGameObject(), "AlertPopup", {.slack = 0.5f, .skipEmpty = true});
-  screens::SaveScreenshot(*renderer, std::string("tutorial_end_alert_") + GetParam().name);
+  shots.Save("tutorial_end_alert");
   EXPECT_GT(PixelsNear(explanation, kRewardRed), 15);
   EXPECT_EQ(PixelsNear(explanation, render::Color::White()), 0) << "no untagged text";
 

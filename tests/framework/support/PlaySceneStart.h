@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -26,6 +24,7 @@
 #include "src/network/ShieldManager.h"
 #include "src/slot/RewardTweenUI.h"
 #include "src/slot/TopUIPanel.h"
+#include "tests/screens/ShippedContent.h"
 
 // The start every in-process play-scene test against a devserver shares: the shipped settings
 // under the server's overlay, the Init scene the game's modules live in, and the play scene's
@@ -46,11 +45,7 @@ inline void UseShippedSettingsOver(const std::filesystem::path& overlayFile) {
 // canvas with its block panel, the UI camera and root, and the game's modules, one frame on.
 inline I18N* BuildInitScene(engine::TestRuntime& runtime) {
   engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-  I18N* language = &init.CreateGameObject("I18N").AddComponent<I18N>();
-  std::ifstream langFile(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-  std::stringstream text;
-  text << langFile.rdbuf();
-  language->init(text.str());
+  I18N* language = &screens::AddShippedLanguages(init);
   language->setLanguage("EN");
   engine::GameObject& canvas = init.CreateGameObject("Canvas");
   ui::RectOf(canvas);
