@@ -1,5 +1,7 @@
 #include "app/RunTiming.h"
 
+#include <time.h>
+
 #include <cstdio>
 
 #include "platform/net/RoundTrips.h"
@@ -8,8 +10,18 @@ namespace app {
 
 namespace {
 
-// Taken while the process starts up, before main.
+// The process's CPU time so far. Until the first frame the process is one busy thread reading
+// nothing from a disk (the libraries are in the page cache), so up to there it is wall time.
+double ProcessCpuMs() {
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+}
+
+// Taken while the process starts up, before main. The dynamic loader mapped the libraries and
+// bound their symbols before this, which no clock read here sees but the CPU time does.
 const RunTiming::Clock::time_point g_processStart = RunTiming::Clock::now();
+const double g_beforeStartMs = ProcessCpuMs();
 
 }  // namespace
 
@@ -19,7 +31,8 @@ double RunTiming::Ms(Clock::duration duration) {
 
 void RunTiming::FrameStarted(Clock::time_point now) {
   if (!m_started) {
-    m_ownMs += Ms(now - g_processStart);  // the set-up before the first frame
+    m_loaderMs = g_beforeStartMs;
+    m_ownMs += m_loaderMs + Ms(now - g_processStart);  // the set-up before the first frame
     m_started = true;
   } else {
     // A transfer under way when the last frame ended, or one begun and done since, means the
@@ -42,9 +55,11 @@ std::string RunTiming::Report() const {
   char text[256];
   std::snprintf(text, sizeof text,
                 "timing: %ld frames, %.0f ms since the process started: own %.0f ms, round "
-                "trips %.0f ms (%llu requests), imposed waits %.0f ms",
+                "trips %.0f ms (%llu requests), imposed waits %.0f ms; of own, loading "
+                "the program %.0f ms",
                 m_frames, m_ownMs + m_roundTripMs + m_imposedWaitMs, m_ownMs, m_roundTripMs,
-                static_cast<unsigned long long>(net::RoundTrips::Begun()), m_imposedWaitMs);
+                static_cast<unsigned long long>(net::RoundTrips::Begun()), m_imposedWaitMs,
+                m_loaderMs);
   return text;
 }
 

@@ -7,8 +7,9 @@
 namespace app {
 
 // Where a run's wall time went, frame by frame: the frames' own work (and the set-up before
-// the first), the idle time while a server round trip was under way, and the idle time with
-// none, which is what the game imposed on itself (timed waits, paced loops, animations).
+// the first, from the moment the process was made, the dynamic loader's work included), the
+// idle time while a server round trip was under way, and the idle time with none, which is
+// what the game imposed on itself (timed waits, paced loops, animations).
 class RunTiming {
  public:
   using Clock = std::chrono::steady_clock;
@@ -17,10 +18,13 @@ class RunTiming {
   void FrameWorked(Clock::time_point now = Clock::now());
 
   double OwnMs() const { return m_ownMs; }
+  // The part of OwnMs spent before this program's first timing initialiser ran: the dynamic
+  // loader's mapping and binding, and any initialiser that ran earlier.
+  double LoaderMs() const { return m_loaderMs; }
   double RoundTripMs() const { return m_roundTripMs; }
   double ImposedWaitMs() const { return m_imposedWaitMs; }
   // "timing: N frames, T ms since the process started: own ..., round trips ..., imposed
-  // waits ..."
+  // waits ...; of own, loading the program ..."
   std::string Report() const;
 
  private:
@@ -32,6 +36,7 @@ class RunTiming {
   bool m_tripUnderWay = false;
   uint64_t m_begunAtWorkEnd = 0;
   long m_frames = 0;
+  double m_loaderMs = 0;
   double m_ownMs = 0;
   double m_roundTripMs = 0;
   double m_imposedWaitMs = 0;

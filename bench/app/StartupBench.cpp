@@ -1,37 +1,58 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/app/ChildProcess.h"
 #include "tests/devserver/DevServerProcess.h"
 
 // From process start to the first frame of the play scene: a new guest of the sign-in group
 // that enters by itself, each iteration a fresh process on a fresh data directory, against a
 // local devserver over TLS. The run's own report splits the time into our own work, the
 // server round trips and the waits the game imposes on itself (paced loops, timed waits,
-// animations); each is a counter in milliseconds.
+// animations); each is a counter in milliseconds. Own time counts from the moment the process
+// was made, the dynamic loader's mapping and binding of the libraries (loader_ms) included.
+// cpu_ms is the child's CPU time on all its threads to its exit, a check on the split: work of
+// other threads while the main one idles is counted as waiting, not as own time. Target: own
+// time at most 100 ms.
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Timing {
-  double totalMs = 0, ownMs = 0, roundTripMs = 0, imposedWaitMs = 0, requests = 0;
+  double totalMs = 0, ownMs = 0, roundTripMs = 0, imposedWaitMs = 0, requests = 0, loaderMs = 0;
+  double cpuMs = 0;
+
+  void Add(const Timing& other) {
+    totalMs += other.totalMs;
+    ownMs += other.ownMs;
+    roundTripMs += other.roundTripMs;
+    imposedWaitMs += other.imposedWaitMs;
+    requests += other.requests;
+    loaderMs += other.loaderMs;
+    cpuMs += other.cpuMs;
+  }
 };
 
 bool ParseReport(const std::string& output, Timing& timing) {
   static const std::regex line(
       R"(timing: \d+ frames, (\d+) ms since the process started: own (\d+) ms, round trips )"
-      R"((\d+) ms \((\d+) requests\), imposed waits (\d+) ms)");
+      R"((\d+) ms \((\d+) requests\), imposed waits (\d+) ms; of own, loading the program )"
+      R"((\d+) ms)");
   std::smatch match;
   if (!std::regex_search(output, match, line))
     return false;
-  timing = {std::stod(match[1]), std::stod(match[2]), std::stod(match[3]), std::stod(match[5]),
-            std::stod(match[4])};
+  timing.totalMs = std::stod(match[1]);
+  timing.ownMs = std::stod(match[2]);
+  timing.roundTripMs = std::stod(match[3]);
+  timing.requests = std::stod(match[4]);
+  timing.imposedWaitMs = std::stod(match[5]);
+  timing.loaderMs = std::stod(match[6]);
   return true;
 }
 
@@ -42,7 +63,10 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
+// Argument 0: headless (nothing drawn, as whole-run tests play); 1: the window, drawn by the
+// software renderer under SDL's dummy video driver.
 void BM_StartupToTheFirstGameFrame(benchmark::State& state) {
+  const bool window = state.range(0) == 1;
   devserver::testing::DevServerProcess server;
   auto reply = server.Admin().Send("PUT", "/admin/remote-config", R"({"login_menu_type":"B"})",
                                    {"Content-Type: application/json"});
@@ -58,23 +82,31 @@ void BM_StartupToTheFirstGameFrame(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     fs::remove_all(work / "data");
-    const std::string command =
-        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_QUILLMERE +
-        "\" --headless --script \"" + (work / "script").string() +
-        "\" --time-limit 60 --report-timing --content \"" + QM_CONTENT_DIR + "\" --settings \"" +
-        (work / "overlay.json").string() + "\" --data-dir \"" + (work / "data").string() +
-        "\" > \"" + (work / "out").string() + "\" 2> \"" + (work / "log").string() + "\"";
+    std::vector<std::string> args = {QM_QUILLMERE,
+                                     "--script",
+                                     (work / "script").string(),
+                                     "--time-limit",
+                                     "60",
+                                     "--report-timing",
+                                     "--content",
+                                     QM_CONTENT_DIR,
+                                     "--settings",
+                                     (work / "overlay.json").string(),
+                                     "--data-dir",
+                                     (work / "data").string()};
+    if (!window)
+      args.insert(args.begin() + 1, "--headless");
+    const bench::ChildProcess::Result run = bench::ChildProcess::Run(
+        args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, work / "out", work / "log");
     Timing timing;
-    if (std::system(command.c_str()) != 0 || !ParseReport(ReadText(work / "out"), timing)) {
-      state.SkipWithError("the game did not reach the play scene (see its log)");
+    if (run.exitStatus != 0 || !ParseReport(ReadText(work / "out"), timing)) {
+      state.SkipWithError(
+          ("the game did not reach the play scene (see its log) " + run.error).c_str());
       break;
     }
+    timing.cpuMs = run.cpuMs;
     state.SetIterationTime(timing.totalMs / 1000.0);
-    sum.totalMs += timing.totalMs;
-    sum.ownMs += timing.ownMs;
-    sum.roundTripMs += timing.roundTripMs;
-    sum.imposedWaitMs += timing.imposedWaitMs;
-    sum.requests += timing.requests;
+    sum.Add(timing);
     ++runs;
   }
   fs::remove_all(work);
@@ -85,8 +117,13 @@ void BM_StartupToTheFirstGameFrame(benchmark::State& state) {
   state.counters["round_trips_ms"] = sum.roundTripMs / runs;
   state.counters["imposed_waits_ms"] = sum.imposedWaitMs / runs;
   state.counters["requests"] = sum.requests / runs;
+  state.counters["loader_ms"] = sum.loaderMs / runs;
+  state.counters["cpu_ms"] = sum.cpuMs / runs;
 }
 BENCHMARK(BM_StartupToTheFirstGameFrame)
+    ->ArgName("window")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -14,6 +14,9 @@ TEST(RunTimingTest, IdleTimeIsSplitByWhetherAServerWasAwaited) {
   auto now = app::RunTiming::Clock::now();
   timing.FrameStarted(now);
   const double setup = timing.OwnMs();  // from the process start to the first frame
+  // The loader's work before any clock of ours could be read is part of it.
+  EXPECT_GT(timing.LoaderMs(), 0.0);
+  EXPECT_GE(setup, timing.LoaderMs());
   timing.FrameWorked(now += milliseconds(4));
 
   timing.FrameStarted(now += milliseconds(12));  // nothing under way: an imposed wait
