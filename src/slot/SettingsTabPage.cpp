@@ -58,15 +58,22 @@ void SettingsTabPage::BindSwitch(AudioToggle* toggle, ui::Button* button, bool m
       toggle->audioSource = music ? sources->m_bgmAudioSource : sources->m_sfxAudioSource;
   }
   engine::Ref<AudioToggle> target(toggle);
-  // The background shows the state once the slide ends; the pictures come from the catalogue.
+  // The background shows the state once the slide ends; the pictures come from the catalogue,
+  // and the one of the state shown is put up as soon as it arrives.
   if (SpriteLoader* sprites = GameCore::SpriteLoader()) {
     sprites->TryGetSprite("switch_on", {*this, [target](std::shared_ptr<const render::Sprite> s) {
-                                          if (AudioToggle* t = target.Get())
+                                          if (AudioToggle* t = target.Get()) {
                                             t->_onSprite = std::move(s);
+                                            if (!t->IsSwitching())
+                                              t->ShowState();
+                                          }
                                         }});
     sprites->TryGetSprite("switch_off", {*this, [target](std::shared_ptr<const render::Sprite> s) {
-                                           if (AudioToggle* t = target.Get())
+                                           if (AudioToggle* t = target.Get()) {
                                              t->_offSprite = std::move(s);
+                                             if (!t->IsSwitching())
+                                               t->ShowState();
+                                           }
                                          }});
   }
   if (button == nullptr)

@@ -53,8 +53,7 @@ class MapPageLayoutTest : public screens::ShippedCatalogue,
 
   void SetUp() override {
     ASSERT_TRUE(shots) << shots.Error();
-    auto ready = catalogue->InitializeAsync();
-    ASSERT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
+    ASSERT_TRUE(ReadCatalogue(runtime));
     game::DataTableModule* tables = game::GameCore::DataTable();
     ASSERT_NE(tables, nullptr);
     tables->LoadDataTable<game::City_table>("city_table");

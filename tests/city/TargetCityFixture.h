@@ -39,8 +39,7 @@ class TargetCityFixture : public owncity::FakeGameServer,
   explicit TargetCityFixture(engine::SystemLanguage language = engine::SystemLanguage::English) {
     runtime.GetDevice().language = language;
     runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = fake] { wire->Pump(); });
-    auto init = catalogue->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
+    EXPECT_TRUE(ReadCatalogue(runtime));
     resources = std::make_unique<game::ResourceManager>(builtin, catalogue);
     tables = std::make_unique<game::DataTableModule>();
     tables->LoadDataTable<game::Portraits>("portraits");

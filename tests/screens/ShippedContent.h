@@ -12,6 +12,7 @@
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/TestRuntime.h"
 #include "src/framework/I18N.h"
 
 namespace screens {
@@ -35,6 +36,13 @@ struct ShippedCatalogue {
     assets::AssetCatalogue::SetCurrent(catalogue);
   }
   ~ShippedCatalogue() { assets::AssetCatalogue::SetCurrent(nullptr); }
+
+  // Reads the catalogue's index, the frames of `runtime` going until it is done; whether it was.
+  bool ReadCatalogue(engine::TestRuntime& runtime) {
+    auto read = catalogue->InitializeAsync();
+    return runtime.RunUntil([&] { return read->IsDone(); });
+  }
+
   std::shared_ptr<assets::AssetCatalogue> catalogue;
 };
 

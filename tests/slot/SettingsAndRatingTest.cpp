@@ -15,6 +15,7 @@
 #include "platform/services/HostedServices.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiFind.h"
 #include "src/framework/AudioComponent.h"
 #include "src/framework/ui/AlertPopup.h"
@@ -203,6 +204,24 @@ TEST_F(SettingsAndRatingTest, TheSwitchesMuteTheirOwnSourceAndKeepTheirStateWhil
   EXPECT_TRUE(page._SFXToggle->isOn);
   EXPECT_FALSE(sources->m_sfxAudioSource->Mute());
   EXPECT_TRUE(sources->m_bgmAudioSource->Mute());
+}
+
+// The pictures load after the page has started: each switch puts up its state's picture when
+// it arrives instead of showing a blank face until the first slide.
+TEST_F(SettingsAndRatingTest, TheSwitchesShowTheirStatesPictureOnceItArrives) {
+  SettingsTabPage& page = Settings();
+  const auto shown = [](const game::ToggleBase& toggle) {
+    const ui::Image* background = toggle._toggleBgImage.Get();
+    return background && background->GetSprite() ? background->GetSprite()->name
+                                                 : std::string("(blank)");
+  };
+  runtime.Step(300);
+  EXPECT_EQ(shown(*page._SFXToggle), "switch_on");
+  EXPECT_EQ(shown(*page._BGMToggle), "switch_on");
+  Tap("SettingsPage/Panel/SoundRow/Switch");
+  runtime.Step(600);
+  EXPECT_EQ(shown(*page._SFXToggle), "switch_off");
+  EXPECT_EQ(shown(*page._BGMToggle), "switch_on");
 }
 
 TEST_F(SettingsAndRatingTest, SupportMailFollowsTheDeviceLanguageAndCarriesATicket) {

@@ -19,8 +19,7 @@ class SlotPageScreenshotTest : public screens::ShippedCatalogue,
                                public ::testing::WithParamInterface<LanguageCase> {
  protected:
   SlotPageScreenshotTest() : SlotPageFixture(GetParam().language) {
-    auto ready = catalogue->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
+    EXPECT_TRUE(ReadCatalogue(runtime));
   }
 
   screens::ScreenshotSession shots{runtime, uiSystem, GetParam()};

@@ -44,8 +44,7 @@ class TutorialFixture : public owncity::FakeGameServer,
   TutorialFixture() {
     game::TutorialStepBase::ResetRegistryForTests();
     runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = fake] { wire->Pump(); });
-    auto init = catalogue->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
+    EXPECT_TRUE(ReadCatalogue(runtime));
     resources = std::make_unique<game::ResourceManager>(builtin, catalogue);
     tables = std::make_unique<game::DataTableModule>();
     tables->LoadDataTable<game::City_building>("city_building");

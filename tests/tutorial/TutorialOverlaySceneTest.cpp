@@ -40,11 +40,11 @@ class TutorialOverlaySceneTest : public screens::ShippedCatalogue,
  protected:
   explicit TutorialOverlaySceneTest(
       engine::SystemLanguage language = engine::SystemLanguage::English)
-      : SlotPageFixture(language) {}
+      : SlotPageFixture(language) {
+    EXPECT_TRUE(ReadCatalogue(runtime));  // before the bars ask for their pictures
+  }
 
   void PlaceOverlay() {
-    auto init = catalogue->InitializeAsync();
-    ASSERT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
     overlay = GameScenes::CreateTutorialOverlay(*root->GetScene());
     ASSERT_NE(overlay, nullptr);
     overlayObject = &overlay->GetGameObject();

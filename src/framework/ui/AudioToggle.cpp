@@ -25,8 +25,7 @@ void AudioToggle::Awake() {
 }
 
 void AudioToggle::Start() {
-  if (ui::Image* background = _toggleBgImage.Get())
-    background->SetSprite(isOn ? _onSprite : _offSprite);
+  ShowState();
   if (engine::GameObject* handle = _handle.Get()) {
     ui::RectTransform& rect = ui::RectOf(*handle);
     rect.SetLocalPosition({isOn ? _offPosX : _onPosX, rect.GetLocalPosition().y});

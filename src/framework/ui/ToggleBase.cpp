@@ -38,8 +38,14 @@ void ToggleBase::StopSwitching() {
   _lerpTime = 0.0f;
   _switching = false;
   isOn = !isOn;
-  if (ui::Image* background = _toggleBgImage.Get())
-    background->SetSprite(isOn ? _onSprite : _offSprite);
+  ShowState();
+}
+
+void ToggleBase::ShowState() {
+  ui::Image* background = _toggleBgImage.Get();
+  const std::shared_ptr<const render::Sprite>& sprite = isOn ? _onSprite : _offSprite;
+  if (background != nullptr && sprite != nullptr)
+    background->SetSprite(sprite);
 }
 
 }  // namespace game

@@ -40,6 +40,9 @@ class ToggleBase : public engine::Component {
   virtual void Toggle(bool toggleStatus);
   virtual ui::Vector2 SmoothMove(engine::GameObject& handle, float startPosX, float endPosX);
   virtual void StopSwitching();
+  // The background takes the picture of the state it is in; a picture not loaded yet leaves
+  // the one it has, so a switch whose pictures arrive late never shows a blank face.
+  void ShowState();
 
   bool IsSwitching() const { return _switching; }
   float LerpTime() const { return _lerpTime; }
