@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +17,13 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/ui/TemplateLibrary.h"
 #include "platform/ui/UiFind.h"
+#include "src/framework/DataTableModule.h"
 #include "src/framework/I18N.h"
+#include "src/framework/Image_key.h"
+#include "src/framework/ui/AlertPopup.h"
+#include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
+#include "tests/screens/PageFills.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/slot/MainScreenFixture.h"
 
@@ -27,16 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using screens::LanguageCase;
 
-// What a page holds before it is drawn, beyond the player's own balances set for every page.
-using Fill = std::function<void(engine::GameObject& page)>;
-
-// Pages a player sees with more than their template's state; pages missing here are drawn as
-// their template and the player's data leave them.
-const std::map<std::string, Fill>& Fills() {
-  static const std::map<std::string, Fill> fills = {};
-  return fills;
-}
-
 // Controls stacked on purpose, and why.
 const std::vector<screens::AllowedOverlap>& AllowedOverlaps() {
   static const std::vector<screens::AllowedOverlap> allowed = {
@@ -45,13 +41,6 @@ const std::vector<screens::AllowedOverlap>& AllowedOverlaps() {
   return allowed;
 }
 
-enum class Layer { Dialog, Tab };
-
-struct PageCase {
-  std::string name;
-  Layer layer;
-};
-
 std::string FileStem(std::string name) {
   std::replace(name.begin(), name.end(), '/', '_');
   return name;
@@ -59,17 +48,16 @@ std::string FileStem(std::string name) {
 
 // Every template whose root is a page of the dialog stack or a tab page of the play scene, so
 // that a page added later is drawn without being listed here.
-std::vector<PageCase> PageTemplatesToDraw(engine::GameObject& probe) {
-  std::vector<PageCase> cases;
+std::vector<std::string> PageTemplatesToDraw(engine::GameObject& probe) {
+  std::vector<std::string> cases;
   engine::LogCapture quiet;  // pages made outside a dialog stack warn that none is there
   for (const std::string& name : game::PageTemplates::Library().Names()) {
     if (name.rfind("UI/", 0) != 0)
       continue;
     engine::GameObject& made = engine::Instantiate(game::PageTemplates::Get(name), probe);
-    if (made.GetComponent<game::UIPageBase>() != nullptr)
-      cases.push_back({name, Layer::Dialog});
-    else if (made.GetComponent<game::TabPage>() != nullptr)
-      cases.push_back({name, Layer::Tab});
+    if (made.GetComponent<game::UIPageBase>() != nullptr ||
+        made.GetComponent<game::TabPage>() != nullptr)
+      cases.push_back(name);
     engine::Destroy(&made);
   }
   return cases;
@@ -97,25 +85,17 @@ void WriteContactSheet(const std::vector<fs::path>& shots, const fs::path& out) 
   SDL_FreeSurface(sheet);
 }
 
-// Before the play scene: the shipped content's catalogue, so pages get their pictures and the
-// image keys their table.
-struct ShippedCatalogue {
-  ShippedCatalogue() {
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    assets::AssetCatalogue::SetCurrent(std::make_shared<assets::AssetCatalogue>(options));
-  }
-  ~ShippedCatalogue() { assets::AssetCatalogue::SetCurrent(nullptr); }
-};
-
 // Every page of the game drawn by the software renderer with the game's fonts and pictures, in
-// each language, over the play scene a player would be in: every shown label inside its box, no
-// two controls a touch can reach on top of each other, one picture per page and one sheet of all.
-class EveryPageScreenshotTest : public ShippedCatalogue,
+// each language, over the play scene a player would be in, on a game server that answers what
+// each page's data asks: every shown label inside its box, no two controls a touch can reach on
+// top of each other, one picture per page and state and one sheet of all.
+class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
                                 public mainscreen::MainScreenFixture,
+                                public PageStage,
                                 public ::testing::WithParamInterface<LanguageCase> {
  protected:
   EveryPageScreenshotTest() {
+    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = wire] { wire->Pump(); });
     runtime.GetDevice().language = GetParam().language;
     engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
     auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
@@ -125,7 +105,13 @@ class EveryPageScreenshotTest : public ShippedCatalogue,
     i18n.init(text.str());
     auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
     EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
-    game::PlayerDataController::SetName("Sakura Tanaka-Brightwater");
+    game::GameCore::Network()->SetTokenProvider([] { return std::string("id-token"); });
+    game::GameCore::DataTable()->LoadDataTable<game::Image_key>("image_key");
+    game::PlayerDataController::SetFirebaseUID(std::string("me-uid"));
+    game::PlayerDataController::SetName(GetParam().code == game::LanguageCode::JP
+                                            ? "ブライトウォーター・さくら"
+                                            : "Sakura Tanaka-Brightwater");
+    game::PlayerDataController::SetSavedProfile("pop_portrait_05");
     game::PlayerDataController::SetCoinCount(987654321098);
     game::PlayerDataController::SetShieldCount(2);
     game::PlayerDataController::SetEnergyCount(37);
@@ -136,7 +122,59 @@ class EveryPageScreenshotTest : public ShippedCatalogue,
     EXPECT_TRUE(renderer) << error;
     game::I18N::instance()->setLanguage(GetParam().code);
   }
-  ~EveryPageScreenshotTest() override { uiSystem.SetRenderer(nullptr); }
+  ~EveryPageScreenshotTest() override {
+    game::AlertPopup::ClearPending();
+    uiSystem.SetRenderer(nullptr);
+  }
+
+  // PageStage
+  social_server::FakeServer& Server() override { return server; }
+  bool Japanese() const override { return GetParam().code == game::LanguageCode::JP; }
+  void Run(double ms) override {
+    for (double t = 0.0; t < ms; t += 10.0) {
+      server.Serve();
+      runtime.StepFrames(1);
+    }
+    server.Serve();
+  }
+  bool RunUntil(const std::function<bool()>& done) override {
+    for (int frame = 0; frame < 1000 && !done(); ++frame) {
+      server.Serve();
+      runtime.StepFrames(1);
+    }
+    return done();
+  }
+  bool Await(game::EventType event, const std::function<void()>& request) override {
+    bool raised = false;
+    game::GameCore::Event()->Subscribe(event,
+                                       game::EventModule::EventHandle::FromFunction(
+                                           [&raised](const game::EventArgs&) { raised = true; }),
+                                       true);
+    request();
+    const bool arrived = RunUntil([&] { return raised; });
+    EXPECT_TRUE(arrived) << "event " << static_cast<int>(event) << " never came";
+    return arrived;
+  }
+  engine::GameObject* Open(game::UIPageType page, std::any data) override {
+    game::UIModule& pages = *game::GameCore::UI();
+    pages.OpenUI(page, std::move(data), true, game::UIPauseMode::Hide);
+    const auto open = [&] {
+      const auto types = pages.OpenUITypes();
+      return std::find(types.begin(), types.end(), page) != types.end();
+    };
+    EXPECT_TRUE(RunUntil(open)) << "page " << static_cast<int>(page) << " did not open";
+    return open() ? &pages.GetUI(page)->GetGameObject() : nullptr;
+  }
+  engine::GameObject& Make(const std::string& templateName) override {
+    const bool tab = templateName.rfind("UI/Parts/", 0) == 0;
+    engine::GameObject& made = engine::Instantiate(game::PageTemplates::Get(templateName),
+                                                   tab ? tabs->GetGameObject() : DialogLayer());
+    if (tab)
+      ui::RectOf(made).Stretch();
+    made.SetActive(true);  // a page hides itself when made; its default state is shown
+    m_made.emplace_back(&made);
+    return made;
+  }
 
   engine::GameObject& DialogLayer() {
     engine::GameObject* layer =
@@ -145,45 +183,77 @@ class EveryPageScreenshotTest : public ShippedCatalogue,
     return *layer;
   }
 
-  // Draws one page over the play scene and checks it; returns its picture.
-  fs::path Draw(const PageCase& page) {
-    SCOPED_TRACE(page.name);
-    engine::GameObject& parent =
-        page.layer == Layer::Dialog ? DialogLayer() : tabs->GetGameObject();
-    engine::GameObject& made = engine::Instantiate(game::PageTemplates::Get(page.name), parent);
-    if (page.layer == Layer::Tab)
-      ui::RectOf(made).Stretch();
-    made.SetActive(true);  // a page hides itself when made; its default state is shown
-    if (auto fill = Fills().find(page.name); fill != Fills().end())
-      fill->second(made);
-    runtime.Step(500);  // opening animations play through, pictures arrive
-    const int labels =
-        screens::ExpectEveryLabelFits(made, page.name, {.slack = 0.5f, .skipEmpty = true});
-    EXPECT_GT(labels, 0) << "a page with nothing to read";
-    screens::ExpectNoOverlappingControls(made, page.name, AllowedOverlaps());
-    const std::string stem = "pages/" + std::string(GetParam().name) + "/" + FileStem(page.name);
-    screens::SaveScreenshot(*renderer, stem);
-    engine::Destroy(&made);
-    runtime.StepFrames(1);
-    return fs::path(QM_SCREENSHOT_DIR) / (stem + ".png");
+  // Draws one picture over the play scene and checks it; returns the picture, or nothing when
+  // the page could not be made.
+  std::optional<fs::path> Draw(const PageFill& picture) {
+    const std::string name = picture.page + (picture.state.empty() ? "" : "_" + picture.state);
+    SCOPED_TRACE(name);
+    engine::GameObject* page = picture.fill ? picture.fill(*this) : &Make(picture.page);
+    std::optional<fs::path> shot;
+    EXPECT_NE(page, nullptr) << "the page was not made";
+    if (page != nullptr) {
+      Run(500);  // opening animations play through, pictures arrive
+      const int labels =
+          screens::ExpectEveryLabelFits(*page, name, {.slack = 0.5f, .skipEmpty = true});
+      EXPECT_GT(labels, 0) << "a page with nothing to read";
+      screens::ExpectNoOverlappingControls(*page, name, AllowedOverlaps());
+      const std::string stem = "pages/" + std::string(GetParam().name) + "/" + FileStem(name);
+      screens::SaveScreenshot(*renderer, stem);
+      shot = fs::path(QM_SCREENSHOT_DIR) / (stem + ".png");
+    }
+    game::GameCore::UI()->RemoveAllUIs();
+    game::AlertPopup::ClearPending();
+    for (const engine::Ref<engine::GameObject>& made : m_made) {
+      if (made.Get() != nullptr)
+        engine::Destroy(made.Get());
+    }
+    m_made.clear();
+    Run(20);
+    return shot;
   }
 
   std::unique_ptr<render::SdlRenderer> renderer;
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> m_made;
 };
+
+// The pictures to draw: each page found, once per state it has a fill for (once as its template
+// when none), then the panels the search cannot find.
+std::vector<PageFill> Pictures(const std::vector<std::string>& found) {
+  std::vector<PageFill> pictures;
+  for (const std::string& page : found) {
+    const size_t before = pictures.size();
+    for (const PageFill& fill : Fills()) {
+      if (fill.page == page)
+        pictures.push_back(fill);
+    }
+    if (pictures.size() == before)
+      pictures.push_back({page, "", nullptr});
+  }
+  for (const PageFill& fill : Fills()) {
+    EXPECT_NE(std::find(found.begin(), found.end(), fill.page), found.end())
+        << fill.page << " is filled but no longer a page";
+  }
+  pictures.insert(pictures.end(), Panels().begin(), Panels().end());
+  return pictures;
+}
 
 TEST_P(EveryPageScreenshotTest, EveryPageFitsItsLabelsAndKeepsItsControlsApart) {
   ASSERT_TRUE(renderer);
   StartMainScreen();
-  runtime.Step(300);
+  Run(300);
   engine::GameObject& probe = root->CreateChild("Probe");
-  const std::vector<PageCase> pages = PageTemplatesToDraw(probe);
+  const std::vector<std::string> pages = PageTemplatesToDraw(probe);
   engine::Destroy(&probe);
   runtime.StepFrames(1);
   ASSERT_GE(pages.size(), 10u) << "the page templates were not found";
 
   std::vector<fs::path> shots;
-  for (const PageCase& page : pages)
-    shots.push_back(Draw(page));
+  for (const PageFill& picture : Pictures(pages)) {
+    if (std::optional<fs::path> shot = Draw(picture))
+      shots.push_back(*shot);
+  }
   WriteContactSheet(shots, fs::path(QM_SCREENSHOT_DIR) / "pages" /
                                ("contact_sheet_" + std::string(GetParam().name) + ".png"));
 }
