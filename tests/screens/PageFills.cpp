@@ -190,7 +190,7 @@ engine::GameObject* Battles(PageStage& stage) {
   for (const Report& r : reports) {
     game::BattleSchema report;
     report.attackerId = "p" + std::to_string(r.who);
-    report.victimId = "me";
+    report.victimId = game::PlayerDataController::FirebaseUID().value_or("");
     report.interactType = r.type;
     report.timeStamp = ServerDate(NowSec() - r.agoSec);
     report.earnCoinCount = r.coins;
