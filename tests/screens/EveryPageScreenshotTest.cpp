@@ -15,14 +15,22 @@
 
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/services/FakeAppStore.h"
+#include "platform/services/HostedServices.h"
 #include "platform/ui/TemplateLibrary.h"
 #include "platform/ui/UiFind.h"
+#include "src/city/City_building.h"
+#include "src/city/City_table.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/I18N.h"
+#include "src/framework/IAP_product.h"
 #include "src/framework/Image_key.h"
+#include "src/framework/Portraits.h"
+#include "src/framework/Product_in_shop.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
+#include "src/slot/shop/IAPManager.h"
 #include "tests/screens/PageFills.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/slot/MainScreenFixture.h"
@@ -37,6 +45,28 @@ using screens::LanguageCase;
 const std::vector<screens::AllowedOverlap>& AllowedOverlaps() {
   static const std::vector<screens::AllowedOverlap> allowed = {
       {"/Back", "*", "the dimmed backdrop closes the page when tapped beside its box"},
+      {"_MyCity/Ground", "*", "the city's ground closes a land's buttons when tapped beside them"},
+      // The search panel's own back, which takes every touch, covers the toggles of the
+      // friends tab's lists while it shows.
+      {"Toggle", "/SearchPanel/Bar/Field", "covered by the search panel"},
+      {"Toggle", "/SearchPanel/Bar/BackButton", "covered by the search panel"},
+  };
+  return allowed;
+}
+
+// Texts drawn over a control on purpose, and why.
+const std::vector<screens::AllowedOverlap>& AllowedTextOverlaps() {
+  static const std::vector<screens::AllowedOverlap> allowed = {
+      {"*", "/Back", "the dimmed backdrop lies under the whole page"},
+      {"*", "_MyCity/Ground", "the city's ground lies under the whole city"},
+      {"/BuildHint/Count", "/BuildListButton", "the count of houses to build sits on its corner"},
+      // The toggles of the friends tab's lists, under the search panel's back while it shows.
+      {"Toggle/Label", "/SearchPanel/Bar/Field", "covered by the search panel"},
+      {"Toggle/Label", "/SearchPanel/Bar/BackButton", "covered by the search panel"},
+      {"Toggle/Label", "/SearchPanel/Bar/BackButton/Label", "covered by the search panel"},
+      {"Toggle/RedDot/Count", "/SearchPanel/Bar/Field", "covered by the search panel"},
+      {"/SearchPanel/Bar/BackButton/Label", "Toggle", "covered by the search panel"},
+      {"/SearchPanel/Bar/Field/Text", "Toggle", "covered by the search panel"},
   };
   return allowed;
 }
@@ -106,7 +136,8 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
     auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
     EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
     game::GameCore::Network()->SetTokenProvider([] { return std::string("id-token"); });
-    game::GameCore::DataTable()->LoadDataTable<game::Image_key>("image_key");
+    LoadTables();
+    OpenStore();
     game::PlayerDataController::SetFirebaseUID(std::string("me-uid"));
     game::PlayerDataController::SetName(GetParam().code == game::LanguageCode::JP
                                             ? "ブライトウォーター・さくら"
@@ -125,6 +156,48 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
   ~EveryPageScreenshotTest() override {
     game::AlertPopup::ClearPending();
     uiSystem.SetRenderer(nullptr);
+    services::HostedServices::Reset();
+  }
+
+  // The tables the game loads at start: pictures by key, portraits, cities, the shop.
+  void LoadTables() {
+    game::DataTableModule& tables = *game::GameCore::DataTable();
+    tables.LoadDataTable<game::Image_key>("image_key");
+    tables.LoadDataTable<game::Portraits>("portraits");
+    tables.LoadDataTable<game::City_table>("city_table");
+    tables.LoadDataTable<game::City_building>("city_building");
+    tables.LoadDataTable<game::IAP_product>("iap_product");
+    tables.LoadDataTable<game::Product_in_shop>("product_in_shop");
+    EXPECT_TRUE(runtime.RunUntil([&] { return tables.CurrentLoadProgress() >= 1.0f; }));
+  }
+
+  // The app store prices every product the tables sell, in the currency of the run's
+  // language, and the play scene's store manager reads them.
+  void OpenStore() {
+    services::HostedServices fakes =
+        services::HostedServices::WithFakes(runtime.GetEngine().MainThread());
+    auto store = std::dynamic_pointer_cast<services::FakeAppStore>(fakes.store);
+    std::vector<services::StoreProduct> products;
+    int step = 0;
+    const auto* table = game::GameCore::DataTable()->GetDataTable<game::IAP_product>();
+    ASSERT_NE(table, nullptr);
+    for (const auto& row : table->GetAllRows()) {
+      const int64_t micros = (++step * 1000000 + 990000);
+      const std::string price = Japanese() ? "¥" + std::to_string(step * 1600 + 160)
+                                           : "$" + std::to_string(step * 10 + 9) + ".99";
+      products.push_back(
+          {row->IAPProductKey(), "consumable", price, micros, Japanese() ? "JPY" : "USD"});
+    }
+    store->SetProducts(products);
+    store->Initialize({});
+    services::HostedServices::SetCurrent(std::move(fakes));
+    beforeStart = [this] {
+      engine::GameObject& managerObject = root->CreateChild("IAPManager");
+      managerObject.SetActive(false);
+      managerObject.AddComponent<game::IAPManager>().UseModulesForTests(game::GameCore::Network(),
+                                                                        nullptr);
+      managerObject.SetActive(true);
+    };
   }
 
   // PageStage
@@ -173,8 +246,23 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
       ui::RectOf(made).Stretch();
     made.SetActive(true);  // a page hides itself when made; its default state is shown
     m_made.emplace_back(&made);
+    if (auto* page = made.GetComponent<game::TabPage>()) {
+      // As the tab strip shows its current page; the slot page takes the top bar's place.
+      page->Init();
+      page->Resume();
+      m_resumed.emplace_back(page);
+    }
     return made;
   }
+
+  engine::GameObject& Place(const std::string& name) override {
+    engine::GameObject& panel = ui::CreateUiObject(tabs->GetGameObject(), name);
+    ui::RectOf(panel).Stretch();
+    m_made.emplace_back(&panel);
+    return panel;
+  }
+  void Keep(engine::GameObject& object) override { m_made.emplace_back(&object); }
+  engine::GameObject& PlayRoot() override { return *root; }
 
   engine::GameObject& DialogLayer() {
     engine::GameObject* layer =
@@ -197,11 +285,21 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
           screens::ExpectEveryLabelFits(*page, name, {.slack = 0.5f, .skipEmpty = true});
       EXPECT_GT(labels, 0) << "a page with nothing to read";
       screens::ExpectNoOverlappingControls(*page, name, AllowedOverlaps());
+      // A dialog covers the play scene; a tab page or panel shares the screen with its bars.
+      const bool dialog = page->GetComponent<game::UIPageBase>() != nullptr;
+      screens::ExpectTextsClearOfControls(dialog ? *page : *root, name, AllowedTextOverlaps());
+      screens::ExpectTextsApart(dialog ? *page : *root, name, AllowedTextOverlaps());
       const std::string stem = "pages/" + std::string(GetParam().name) + "/" + FileStem(name);
       screens::SaveScreenshot(*renderer, stem);
       shot = fs::path(QM_SCREENSHOT_DIR) / (stem + ".png");
     }
+    for (const engine::Ref<game::TabPage>& resumed : m_resumed) {
+      if (resumed.Get() != nullptr)
+        resumed->Pause();
+    }
+    m_resumed.clear();
     game::GameCore::UI()->RemoveAllUIs();
+    controller->SwitchMainUINav(true);  // the target city hides the bars while it shows
     game::AlertPopup::ClearPending();
     for (const engine::Ref<engine::GameObject>& made : m_made) {
       if (made.Get() != nullptr)
@@ -216,6 +314,7 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
 
  private:
   std::vector<engine::Ref<engine::GameObject>> m_made;
+  std::vector<engine::Ref<game::TabPage>> m_resumed;
 };
 
 // The pictures to draw: each page found, once per state it has a fill for (once as its template

@@ -2,17 +2,35 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFind.h"
+#include "src/city/FriendCityController.h"
+#include "src/city/FriendCityManager.h"
+#include "src/city/MapInteractHandler.h"
+#include "src/city/MapTabPage.h"
+#include "src/city/MyCityManager.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameTime.h"
+#include "src/framework/GameUtility.h"
+#include "src/framework/ui/PageTemplates.h"
 #include "src/network/GameDataModule.h"
 #include "src/network/PlayerDataController.h"
 #include "src/social/FriendTabPage.h"
+#include "src/social/SearchPage.h"
 #include "src/social/events/RoulettePopupData.h"
+#include "src/startup/GameScenes.h"
+#include "src/tutorial/TutorialStepBase.h"
+#include "src/tutorial/TutorialType.h"
+#include "src/tutorial/TutorialUI.h"
 
 namespace every_page {
 namespace {
@@ -208,7 +226,8 @@ engine::GameObject* Battles(PageStage& stage) {
   return stage.Open(game::UIPageType::BattleHistoryPopup, {});
 }
 
-// A month of days; `signedDays` of them signed, today's still to sign or not.
+// The week of day rewards the server cycles through, `signedDays` signed in its month of
+// milestones, today's still to sign or not.
 engine::GameObject* Daily(PageStage& stage, int32_t signedDays, bool canSign) {
   const std::vector<std::pair<const char*, Json>> kWeek = {
       {"daily_coin_s", Items({Item(1, 50000)})},
@@ -219,7 +238,7 @@ engine::GameObject* Daily(PageStage& stage, int32_t signedDays, bool canSign) {
       {"daily_shield", Items({Item(3, 1)})},
       {"daily_chest", Items({Item(1, 500000), Item(2, 50)})}};
   Json days = Json::array();
-  for (size_t d = 0; d < 28; ++d)
+  for (size_t d = 0; d < kWeek.size(); ++d)
     days.push_back({{"icon", kWeek[d % 7].first}, {"exchangedItems", kWeek[d % 7].second}});
   Json targets = Json::array({
       {{"icon", "gift_small"}, {"targetCount", 3}, {"exchangedItems", Items({Item(2, 15)})}},
@@ -457,13 +476,164 @@ engine::GameObject* FriendTab(PageStage& stage,
   EXPECT_NE(page, nullptr);
   if (page == nullptr)
     return &made;
-  page->Init();
-  page->Resume();
   stage.Run(300);
   if (ui::Toggle* tab = (page->*toggle).Get())
     tab->SetIsOn(true);
   stage.Run(300);
   return &made;
+}
+
+// The search panel of the friends tab, opened by its button, with the names found for a few
+// letters typed.
+engine::GameObject* FriendSearch(PageStage& stage) {
+  engine::GameObject* tab = FriendTab(stage, &game::FriendTabPage::_friendToggle);
+  auto* page = tab != nullptr ? tab->GetComponent<game::FriendTabPage>() : nullptr;
+  if (page == nullptr)
+    return tab;
+  stage.Server().OnJson("GET /search/friends",
+                        Json::array({Player(0, stage, 999999), Player(4, stage, 41),
+                                     Player(1, stage, 77), Player(5, stage, 9)}));
+  page->OnClickedSearchFriend();
+  stage.Run(300);
+  game::SearchPage* search = page->_searchListPage.Get();
+  EXPECT_NE(search, nullptr);
+  if (search != nullptr) {
+    const std::string typed = stage.Say("Wil", "ブラ");
+    if (ui::InputField* bar = search->m_searchBar.Get())
+      bar->SetText(typed);
+    search->OnSearchNameTyped(typed);
+  }
+  return tab;
+}
+
+// ---- panels
+
+std::optional<engine::Prefab> CatalogueView(PageStage& stage, const std::string& name) {
+  auto load = assets::AssetCatalogue::Current()->LoadAssetAsync(name);
+  EXPECT_TRUE(stage.RunUntil([&] { return load->IsDone(); }));
+  auto asset = std::dynamic_pointer_cast<assets::TextAsset>(load->Result());
+  EXPECT_NE(asset, nullptr) << name << ": " << load->Error();
+  if (asset == nullptr)
+    return std::nullopt;
+  return game::PageTemplates::FromText("Catalogue/" + name, asset->Text());
+}
+
+// Five lands of the first city; level 4 lands are finished houses.
+void SetLands(const std::vector<int32_t>& levels) {
+  auto lands = std::make_shared<game::PlayerDataController::LandList>();
+  for (size_t i = 0; i < levels.size(); ++i)
+    lands->emplace_back(static_cast<int32_t>(i), levels[i] == 4, static_cast<int32_t>(i) + 1,
+                        levels[i]);
+  game::PlayerDataController::SetLandDatas(lands);
+}
+
+// The map tab as the play scene wires it: the world map, the own cities under it. The current
+// city opens by itself; `showMap` goes back to the map through the city's own button.
+engine::GameObject* MapTab(PageStage& stage, const std::vector<int32_t>& levels, bool showMap) {
+  game::GameUtility::SetSystemParams({{1, 1}, {2, 1}, {3, 1}, {4, 5}});
+  game::PlayerDataController::SetTutorialProgress(
+      static_cast<int32_t>(game::TutorialType::Completed));
+  game::PlayerDataController::SetNowLevel(1);
+  SetLands(levels);
+  engine::GameObject& page = stage.Place("MapPage");
+  engine::GameObject& map =
+      engine::Instantiate(game::PageTemplates::Get("UI/Parts/WorldMap"), page);
+  engine::GameObject& cities = ui::CreateUiObject(page, "Cities");
+  ui::RectOf(cities).Stretch();
+  auto* manager = engine::Instantiate(game::PageTemplates::Get("UI/Parts/MyCityManager"), cities)
+                      .GetComponent<game::MyCityManager>();
+  EXPECT_NE(manager, nullptr);
+  auto& tab = page.AddComponent<game::MapTabPage>();
+  tab._mapObj = &map;
+  tab._mapInteractHandler =
+      map.FindChild("Range/Content")->GetComponent<game::MapInteractHandler>();
+  tab.m_goBackNowCity = map.FindChild("GoBackNowCity")->GetComponent<ui::Button>();
+  tab._cityTransform = &cities;
+  tab._rectTransform = &ui::RectOf(page);
+  stage.Run(20);
+  tab.Init();
+  tab.Resume();
+  EXPECT_TRUE(stage.RunUntil([&] { return tab._nowCity.Get() != nullptr; })) << "no city opened";
+  stage.Run(1500);  // the city opens behind the loading overlay
+  if (showMap && !tab._goBackMapButtons.empty()) {
+    if (ui::Button* back = tab._goBackMapButtons.begin()->second.Get())
+      back->onClick.Invoke();
+    stage.Run(600);
+  }
+  return &page;
+}
+
+// The target city's page as a player reaches it from the slot: a rival's first city, its lands
+// at the given levels, with the attack's or the raid's buttons on.
+engine::GameObject* TargetCity(PageStage& stage, game::Enums::InteractFriendCityType type) {
+  engine::GameObject& panel = stage.Place("FriendPage");
+  auto* manager = engine::Instantiate(game::PageTemplates::Get("UI/Parts/FriendCityPage"), panel)
+                      .GetComponent<game::FriendCityManager>();
+  std::optional<engine::Prefab> view = CatalogueView(stage, "0_FriendCity");
+  EXPECT_NE(manager, nullptr);
+  if (manager == nullptr || !view)
+    return &panel;
+  // Under the page's widgets, as the manager places the views it loads.
+  engine::GameObject& cityObject = engine::Instantiate(*view, manager->GetGameObject());
+  cityObject.SetAsFirstSibling();
+  cityObject.SetActive(false);
+  auto* city = cityObject.GetComponent<game::FriendCityController>();
+  EXPECT_NE(city, nullptr);
+  if (city == nullptr)
+    return &panel;
+  city->CityID = "0";
+  manager->FriendCityControllers[0] = city;
+  manager->NowFriendData = game::FriendData("p0", Names(stage)[0], 0, "pop_portrait_04", 1, 12);
+  manager->NowFriendLandData = {game::LandData(0, true, 1, 4), game::LandData(1, true, 2, 2),
+                                game::LandData(2, false, 3, 2), game::LandData(3, true, 4, 4),
+                                game::LandData(4, false, 0, 0)};
+  manager->RaidFirstReward = 999999999;
+  manager->RaidSecondReward = 0;
+  manager->RaidThirdReward = 98765432;
+  stage.Run(20);
+  city->InteractFriendCityPage(type);
+  stage.Run(300);
+  return &panel;
+}
+
+// A tutorial step's control, pointed at by the overlay.
+class MarkedControl : public game::TutorialStepBase {
+ public:
+  std::function<void()> GetAction() override {
+    return [] {};
+  }
+};
+
+// The tutorial's overlay over the play scene, in a canvas of its own above the dialogs as the
+// play scene makes it: pointing at the slot tab with its hint, or the guide speaking.
+engine::GameObject* TutorialOverlay(PageStage& stage, bool dialog) {
+  game::TutorialUI* overlay = game::GameScenes::CreateTutorialOverlay(*stage.PlayRoot().GetScene());
+  EXPECT_NE(overlay, nullptr);
+  if (overlay == nullptr)
+    return nullptr;
+  engine::GameObject* canvas = overlay->GetGameObject().GetParent();
+  stage.Keep(canvas != nullptr ? *canvas : overlay->GetGameObject());
+  stage.Run(20);
+  overlay->OpenTutorial();
+  overlay->OpenInteractable();
+  if (!dialog) {
+    engine::GameObject* slotTab = stage.PlayRoot().FindChild("TabBar/Slot");
+    EXPECT_NE(slotTab, nullptr);
+    if (slotTab == nullptr)
+      return nullptr;
+    auto& marker = slotTab->AddComponent<MarkedControl>();
+    overlay->SetStringKey("^notify_description");
+    overlay->SetDefaultText();
+    overlay->ShowHintMask(&marker, {}, true, true);
+    stage.Run(450);
+  } else {
+    overlay->SetDefaultBlackBackground();
+    overlay->ShowNPCDialog(game::TutorialNPCIcon::Boy_1_Encourage,
+                           game::TutorialNPCAnimationType::None, false, {}, "^tutorial_npc_name",
+                           {"^tutorial3_friendList_warning"});
+    stage.Run(3000);
+  }
+  return &overlay->GetGameObject();
 }
 
 }  // namespace
@@ -498,7 +668,32 @@ const std::vector<PageFill>& Fills() {
 }
 
 const std::vector<PageFill>& Panels() {
-  static const std::vector<PageFill> panels = {};
+  using Interact = game::Enums::InteractFriendCityType;
+  static const std::vector<PageFill> panels = {
+      {"UI/Parts/WorldMap", "map",
+       [](PageStage& s) {
+         return MapTab(s, {1, 2, 0, 3, 1}, true);
+       }},
+      {"UI/Parts/MyCity", "started",
+       [](PageStage& s) {
+         return MapTab(s, {1, 0, 0, 0, 0}, false);
+       }},
+      {"UI/Parts/MyCity", "half_built",
+       [](PageStage& s) {
+         return MapTab(s, {4, 2, 3, 1, 0}, false);
+       }},
+      {"UI/Parts/MyCity", "nearly_done",
+       [](PageStage& s) {
+         return MapTab(s, {4, 4, 4, 4, 3}, false);
+       }},
+      {"UI/Parts/FriendCityPage", "attack",
+       [](PageStage& s) { return TargetCity(s, Interact::Attack); }},
+      {"UI/Parts/FriendCityPage", "raid",
+       [](PageStage& s) { return TargetCity(s, Interact::Raid); }},
+      {"UI/Parts/SearchPage", "found", FriendSearch},
+      {"UI/Parts/TutorialUI", "hint", [](PageStage& s) { return TutorialOverlay(s, false); }},
+      {"UI/Parts/TutorialUI", "dialog", [](PageStage& s) { return TutorialOverlay(s, true); }},
+  };
   return panels;
 }
 

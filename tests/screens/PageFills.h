@@ -32,6 +32,13 @@ class PageStage {
   virtual engine::GameObject* Open(game::UIPageType page, std::any data) = 0;
   // The template made and shown where its kind of page lives (dialog layer or tab strip).
   virtual engine::GameObject& Make(const std::string& templateName) = 0;
+  // An empty panel filling the tab strip, as the play scene's own pages do, gone after the
+  // picture with all it holds.
+  virtual engine::GameObject& Place(const std::string& name) = 0;
+  // Destroyed after the picture (a canvas of its own that a panel made).
+  virtual void Keep(engine::GameObject& object) = 0;
+  // The play scene's root: its tab strip, bars and balances.
+  virtual engine::GameObject& PlayRoot() = 0;
   // The text of the run's language.
   std::string Say(const std::string& english, const std::string& japanese) const {
     return Japanese() ? japanese : english;

@@ -192,6 +192,92 @@ inline int ExpectNoOverlappingControls(const engine::GameObject& object, const s
   return static_cast<int>(controls.size());
 }
 
+namespace detail {
+
+// Where the label's text is drawn inside its box: its measured size, placed by its alignment.
+inline ScreenBox TextBoxOf(const ui::TextLabel& label) {
+  const ScreenBox box = BoxOf(label.GetGameObject());
+  const ui::Vector2 size =
+      ui::RectOf(const_cast<engine::GameObject&>(label.GetGameObject())).GetSize();
+  const float font = label.ResolvedFontSize(size);
+  const ui::Vector2 drawn = label.Measure(font, label.GetWordWrap() ? size.x : 100000.0f);
+  const float width = std::min(drawn.x, box.right - box.left);
+  const float height = std::min(drawn.y, box.top - box.bottom);
+  const int align = static_cast<int>(label.GetAlignment());
+  const float spareX = (box.right - box.left) - width, spareY = (box.top - box.bottom) - height;
+  const float left = box.left + spareX * 0.5f * static_cast<float>(align % 3);
+  const float top = box.top - spareY * 0.5f * static_cast<float>(align / 3);
+  return {left, top - height, left + width, top};
+}
+
+inline void CollectTexts(const engine::GameObject& object, const std::string& path, ScreenBox clip,
+                         std::vector<ReachableControl>& out) {
+  if (!object.ActiveInHierarchy())
+    return;
+  if (object.GetComponent<ui::Mask>() != nullptr || object.GetComponent<ui::ScrollRect>())
+    clip = clip.Clip(BoxOf(object));
+  if (auto* label = object.GetComponent<ui::TextLabel>();
+      label && label->IsEnabled() && !label->GetText().empty()) {
+    const ScreenBox box = TextBoxOf(*label).Clip(clip);
+    if (!box.Empty())
+      out.push_back({path, &object, box});
+  }
+  for (size_t i = 0; i < object.ChildCount(); ++i) {
+    const engine::GameObject& child = object.GetChild(i);
+    CollectTexts(child, path + "/" + child.GetName(), clip, out);
+  }
+}
+
+}  // namespace detail
+
+// No shown text under `object` is drawn over a control a touch can reach that it is not part
+// of (a name running under a button beside it), save the pairs in `allowed` (label path suffix,
+// control path suffix). Text and controls clip to the masks and scroll views above them.
+// Returns how many texts were checked.
+inline int ExpectTextsClearOfControls(const engine::GameObject& object, const std::string& path,
+                                      const std::vector<AllowedOverlap>& allowed = {}) {
+  constexpr float kHuge = 1e9f;
+  std::vector<detail::ReachableControl> texts, controls;
+  detail::CollectTexts(object, path, {-kHuge, -kHuge, kHuge, kHuge}, texts);
+  detail::CollectControls(object, path, {-kHuge, -kHuge, kHuge, kHuge}, controls);
+  for (const auto& text : texts) {
+    for (const auto& control : controls) {
+      if (text.box.Clip(control.box).Empty() || text.object == control.object ||
+          detail::IsAncestor(control.object, text.object))
+        continue;
+      const bool excused = std::any_of(allowed.begin(), allowed.end(), [&](const auto& pair) {
+        return detail::EndsWith(text.path, pair.a) && detail::EndsWith(control.path, pair.b);
+      });
+      EXPECT_TRUE(excused) << text.path << " is drawn over " << control.path;
+    }
+  }
+  return static_cast<int>(texts.size());
+}
+
+// No two shown texts under `object` are drawn over each other (a long name running into the
+// date beside it), save the pairs in `allowed`. Returns how many texts were checked.
+inline int ExpectTextsApart(const engine::GameObject& object, const std::string& path,
+                            const std::vector<AllowedOverlap>& allowed = {}) {
+  constexpr float kHuge = 1e9f;
+  std::vector<detail::ReachableControl> texts;
+  detail::CollectTexts(object, path, {-kHuge, -kHuge, kHuge, kHuge}, texts);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const auto& a = texts[i];
+      const auto& b = texts[j];
+      if (a.box.Clip(b.box).Empty())
+        continue;
+      const bool excused = std::any_of(allowed.begin(), allowed.end(), [&](const auto& pair) {
+        return (detail::EndsWith(a.path, pair.a) && detail::EndsWith(b.path, pair.b)) ||
+               (detail::EndsWith(a.path, pair.b) && detail::EndsWith(b.path, pair.a));
+      });
+      EXPECT_TRUE(excused) << a.path << " \"" << a.object->GetComponent<ui::TextLabel>()->GetText()
+                           << "\" is drawn over " << b.path;
+    }
+  }
+  return static_cast<int>(texts.size());
+}
+
 // Writes what `renderer` last drew to QM_SCREENSHOT_DIR/`stem`.png.
 inline void SaveScreenshot(render::SdlRenderer& renderer, const std::string& stem) {
   const std::filesystem::path out = std::filesystem::path(QM_SCREENSHOT_DIR) / (stem + ".png");

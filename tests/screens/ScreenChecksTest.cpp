@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/TextLabel.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "tests/screens/ScreenChecks.h"
 
@@ -133,6 +134,156 @@ TEST_F(OverlapCheckTest, OnlyControlsATouchCanReachOnTopOfEachOtherAreReported) 
     engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
     c.build(page);
     EXPECT_EQ(Reported(page, c.allowed), c.reported) << c.name;
+    engine::Destroy(&page);
+    runtime.StepFrames(1);
+  }
+}
+
+// Texts measured without a font: half an em a letter, so "Sakura" at 20 is 60 wide, 24 high.
+class TextOverControlCheckTest : public OverlapCheckTest {
+ protected:
+  static engine::GameObject& Text(engine::GameObject& parent, const std::string& name,
+                                  const std::string& text, Vector2 position, Vector2 size,
+                                  ui::TextAlignment alignment = ui::TextAlignment::Left) {
+    engine::GameObject& object = Node(parent, name, position, size);
+    auto& label = object.AddComponent<ui::TextLabel>();
+    label.SetText(text);
+    label.SetFontSize(20);
+    label.SetAlignment(alignment);
+    label.SetWordWrap(false);
+    return object;
+  }
+  int Reported(engine::GameObject& page, const std::vector<screens::AllowedOverlap>& allowed) {
+    runtime.StepFrames(1);
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      screens::ExpectTextsClearOfControls(page, "Page", allowed);
+    }
+    return failures.size();
+  }
+};
+
+TEST_F(TextOverControlCheckTest, OnlyTextDrawnOverAControlItIsNotPartOfIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject& page)> build;
+    std::vector<screens::AllowedOverlap> allowed;
+    int reported;
+  };
+  const std::vector<Case> cases = {
+      {"a name beside a button",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {-100, 0}, {120, 30});
+         Control(page, "Map", {60, 0});
+       },
+       {},
+       0},
+      {"a long name in a wide box running under the button beside it",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura Tanaka-Brightwater", {-40, 0}, {240, 30});
+         Control(page, "Map", {60, 0});
+       },
+       {},
+       1},
+      {"a box over the button with its text clear of it",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {-40, 0}, {240, 30});
+         Control(page, "Map", {60, 0});
+       },
+       {},
+       0},
+      {"the same text aligned right, onto the button",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {-40, 0}, {240, 30}, ui::TextAlignment::Right);
+         Control(page, "Map", {60, 0});
+       },
+       {},
+       1},
+      {"a button's own caption",
+       [](engine::GameObject& page) {
+         Text(Control(page, "Map", {0, 0}), "Label", "Map", {0, 0}, {100, 40});
+       },
+       {},
+       0},
+      {"an empty label",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "", {0, 0}, {100, 30});
+         Control(page, "Map", {0, 0});
+       },
+       {},
+       0},
+      {"a hidden label",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {0, 0}, {100, 30}).SetActive(false);
+         Control(page, "Map", {0, 0});
+       },
+       {},
+       0},
+      {"a row's text scrolled out of its list's window",
+       [](engine::GameObject& page) {
+         Control(page, "Close", {0, 120});
+         engine::GameObject& list = Box(page, "List", {0, 0}, {300, 100});
+         list.AddComponent<ui::Mask>();
+         Text(list, "Name", "Sakura", {0, 120}, {100, 30});
+       },
+       {},
+       0},
+      {"a title over the backdrop, allowed",
+       [](engine::GameObject& page) {
+         Control(page, "Back", {0, 0}, {360, 640});
+         Text(page, "Title", "Mailbox", {0, 200}, {200, 30});
+       },
+       {{"*", "/Back", "the backdrop lies under the whole page"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
+    c.build(page);
+    EXPECT_EQ(Reported(page, c.allowed), c.reported) << c.name;
+    engine::Destroy(&page);
+    runtime.StepFrames(1);
+  }
+}
+
+TEST_F(TextOverControlCheckTest, TextsDrawnOverEachOtherAreReported) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject& page)> build;
+    int reported;
+  };
+  const std::vector<Case> cases = {
+      {"a name and a date on one line, apart",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {-60, 0}, {120, 30});
+         Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
+       },
+       0},
+      {"a long name running into the date",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura Tanaka-Brightwater", {-20, 0}, {200, 30});
+         Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
+       },
+       1},
+      {"boxes that overlap with their texts apart",
+       [](engine::GameObject& page) {
+         Text(page, "Name", "Sakura", {-20, 0}, {200, 30});
+         Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
+    c.build(page);
+    runtime.StepFrames(1);
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      screens::ExpectTextsApart(page, "Page");
+    }
+    EXPECT_EQ(failures.size(), c.reported) << c.name;
     engine::Destroy(&page);
     runtime.StepFrames(1);
   }
