@@ -34,6 +34,7 @@
 #include "tests/screens/PageFills.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/slot/MainScreenFixture.h"
+#include "tests/social/ServedMainScreenFixture.h"
 
 namespace every_page {
 namespace {
@@ -119,43 +120,26 @@ void WriteContactSheet(const std::vector<fs::path>& shots, const fs::path& out) 
 // each language, over the play scene a player would be in, on a game server that answers what
 // each page's data asks: every shown label inside its box, no two controls a touch can reach on
 // top of each other, one picture per page and state and one sheet of all.
-class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
-                                public mainscreen::MainScreenFixture,
+class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
                                 public PageStage,
                                 public ::testing::WithParamInterface<LanguageCase> {
  protected:
   EveryPageScreenshotTest() {
-    runtime.GetEngine().AddPhaseHook(engine::FramePhase::Pump, [wire = wire] { wire->Pump(); });
-    runtime.GetDevice().language = GetParam().language;
-    engine::Scene* init = runtime.GetEngine().Scenes().GetSceneByName("Init");
-    auto& i18n = init->CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
-    auto catalogue = assets::AssetCatalogue::Current()->InitializeAsync();
-    EXPECT_TRUE(runtime.RunUntil([&] { return catalogue->IsDone(); }));
     game::GameCore::Network()->SetTokenProvider([] { return std::string("id-token"); });
     LoadTables();
     OpenStore();
     game::PlayerDataController::SetFirebaseUID(std::string("me-uid"));
-    game::PlayerDataController::SetName(GetParam().code == game::LanguageCode::JP
-                                            ? "ブライトウォーター・さくら"
-                                            : "Sakura Tanaka-Brightwater");
+    game::PlayerDataController::SetName(Japanese() ? "ブライトウォーター・さくら"
+                                                   : "Sakura Tanaka-Brightwater");
     game::PlayerDataController::SetSavedProfile("pop_portrait_05");
     game::PlayerDataController::SetCoinCount(987654321098);
     game::PlayerDataController::SetShieldCount(2);
     game::PlayerDataController::SetEnergyCount(37);
     game::PlayerDataController::SetStarCount(1234);
     runtime.StepFrames(1);
-    std::string error;
-    renderer = screens::AttachRenderer(uiSystem, error);
-    EXPECT_TRUE(renderer) << error;
-    game::I18N::instance()->setLanguage(GetParam().code);
   }
   ~EveryPageScreenshotTest() override {
     game::AlertPopup::ClearPending();
-    uiSystem.SetRenderer(nullptr);
     services::HostedServices::Reset();
   }
 
@@ -177,16 +161,18 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
     services::HostedServices fakes =
         services::HostedServices::WithFakes(runtime.GetEngine().MainThread());
     auto store = std::dynamic_pointer_cast<services::FakeAppStore>(fakes.store);
+    // The stores' usual price steps, from the cheapest pack to the dearest.
+    static const std::vector<std::pair<const char*, const char*>> kPrices = {
+        {"$0.99", "¥160"},    {"$2.99", "¥480"},    {"$4.99", "¥800"},    {"$9.99", "¥1,600"},
+        {"$19.99", "¥3,200"}, {"$49.99", "¥8,000"}, {"$99.99", "¥16,000"}};
     std::vector<services::StoreProduct> products;
-    int step = 0;
+    size_t step = 0;
     const auto* table = game::GameCore::DataTable()->GetDataTable<game::IAP_product>();
     ASSERT_NE(table, nullptr);
     for (const auto& row : table->GetAllRows()) {
-      const int64_t micros = (++step * 1000000 + 990000);
-      const std::string price = Japanese() ? "¥" + std::to_string(step * 1600 + 160)
-                                           : "$" + std::to_string(step * 10 + 9) + ".99";
-      products.push_back(
-          {row->IAPProductKey(), "consumable", price, micros, Japanese() ? "JPY" : "USD"});
+      const auto& [dollars, yen] = kPrices[step++ % kPrices.size()];
+      products.push_back({row->IAPProductKey(), "consumable", Japanese() ? yen : dollars,
+                          static_cast<int64_t>(step) * 990000, Japanese() ? "JPY" : "USD"});
     }
     store->SetProducts(products);
     store->Initialize({});
@@ -203,19 +189,9 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
   // PageStage
   social_server::FakeServer& Server() override { return server; }
   bool Japanese() const override { return GetParam().code == game::LanguageCode::JP; }
-  void Run(double ms) override {
-    for (double t = 0.0; t < ms; t += 10.0) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    server.Serve();
-  }
+  void Run(double ms) override { ServedMainScreenFixture::Run(ms); }
   bool RunUntil(const std::function<bool()>& done) override {
-    for (int frame = 0; frame < 1000 && !done(); ++frame) {
-      server.Serve();
-      runtime.StepFrames(1);
-    }
-    return done();
+    return ServedMainScreenFixture::RunUntil(done);
   }
   bool Await(game::EventType event, const std::function<void()>& request) override {
     bool raised = false;
@@ -290,7 +266,7 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
       screens::ExpectTextsClearOfControls(dialog ? *page : *root, name, AllowedTextOverlaps());
       screens::ExpectTextsApart(dialog ? *page : *root, name, AllowedTextOverlaps());
       const std::string stem = "pages/" + std::string(GetParam().name) + "/" + FileStem(name);
-      screens::SaveScreenshot(*renderer, stem);
+      screens::SaveScreenshot(session.Renderer(), stem);
       shot = fs::path(QM_SCREENSHOT_DIR) / (stem + ".png");
     }
     for (const engine::Ref<game::TabPage>& resumed : m_resumed) {
@@ -310,7 +286,7 @@ class EveryPageScreenshotTest : public social_server::FakeGameServerBase,
     return shot;
   }
 
-  std::unique_ptr<render::SdlRenderer> renderer;
+  screens::ScreenshotSession session{runtime, uiSystem, GetParam()};
 
  private:
   std::vector<engine::Ref<engine::GameObject>> m_made;
@@ -339,7 +315,7 @@ std::vector<PageFill> Pictures(const std::vector<std::string>& found) {
 }
 
 TEST_P(EveryPageScreenshotTest, EveryPageFitsItsLabelsAndKeepsItsControlsApart) {
-  ASSERT_TRUE(renderer);
+  ASSERT_TRUE(session) << session.Error();
   StartMainScreen();
   Run(300);
   engine::GameObject& probe = root->CreateChild("Probe");

@@ -119,8 +119,7 @@ void IAPProduct::ResetProduct() {
 }
 
 void IAPProduct::SetBtnActive(bool isActive) {
-  if (ui::Button* button = m_IAPBtn.Get())
-    button->interactable = isActive;
+  GameUtility::SetInteractable(m_IAPBtn.Get(), isActive);  // dimmed while it takes no tap
 }
 
 void IAPProduct::OnClick() {

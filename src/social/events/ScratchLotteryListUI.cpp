@@ -177,7 +177,7 @@ void ScratchLotteryListUI::SetupScratchLottery() {
     if (ui::Button* play = row->PlayBtn.Get()) {
       GameUtility::SetObjectActive(play, true);
       play->onClick.Add(this, [this, index] { OnClickPlayBtn(index); });
-      play->interactable = card->CanPlay;
+      GameUtility::SetInteractable(play, card->CanPlay);  // a card still waiting shows dimmed
     }
   }
 }
@@ -193,7 +193,7 @@ void ScratchLotteryListUI::ResetScratchLottery() {
     }
     if (ui::Button* play = row->PlayBtn.Get()) {
       play->onClick.RemoveAll();
-      play->interactable = true;
+      GameUtility::SetInteractable(play, true);
       GameUtility::SetObjectActive(play, false);
     }
   }
