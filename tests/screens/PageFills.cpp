@@ -69,7 +69,7 @@ Json Items(std::vector<Json> items) {
 // Other players, in the run's language: the widest name, a long one, a Japanese one, short ones.
 std::vector<std::string> Names(const PageStage& stage) {
   if (stage.Japanese())
-    return {kWidestName, "ブライトウォーター・さくら", "クイルミア太郎", "湊", "ミナ", "健二",
+    return {kWidestName, "オリバー・ブライトウォーター", "クイルミア太郎", "湊", "ミナ", "健二",
             "蓮"};
   return {kWidestName, "Oliver Brightwater-Jones", "Sakura Tanaka", "Mina", "Jonas", "Priya",
           "Tom"};
