@@ -16,17 +16,18 @@
 // local devserver over TLS. The run's own report splits the time into our own work, the
 // server round trips and the waits the game imposes on itself (paced loops, timed waits,
 // animations); each is a counter in milliseconds. Own time counts from the moment the process
-// was made, the dynamic loader's mapping and binding of the libraries (loader_ms) included.
-// cpu_ms is the child's CPU time on all its threads to its exit, a check on the split: work of
-// other threads while the main one idles is counted as waiting, not as own time. Target: own
-// time at most 100 ms.
+// was made, the dynamic loader's mapping and binding of the libraries (loader_ms) included;
+// own_cpu_ms is its CPU time, the figure to read on a loaded machine, where wall time also
+// holds the waits for a processor. cpu_ms is the child's CPU time on all its threads to its exit, a
+// check on the split: work of other threads while the main one idles is counted as waiting, not as
+// own time. Target: own time at most 100 ms.
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Timing {
   double totalMs = 0, ownMs = 0, roundTripMs = 0, imposedWaitMs = 0, requests = 0, loaderMs = 0;
-  double cpuMs = 0;
+  double cpuMs = 0, ownCpuMs = 0;
 
   void Add(const Timing& other) {
     totalMs += other.totalMs;
@@ -36,12 +37,14 @@ struct Timing {
     requests += other.requests;
     loaderMs += other.loaderMs;
     cpuMs += other.cpuMs;
+    ownCpuMs += other.ownCpuMs;
   }
 };
 
 bool ParseReport(const std::string& output, Timing& timing) {
   static const std::regex line(
-      R"(timing: \d+ frames, (\d+) ms since the process started: own (\d+) ms, round trips )"
+      R"(timing: \d+ frames, (\d+) ms since the process started: own (\d+) ms \(CPU (\d+) ms\), )"
+      R"(round trips )"
       R"((\d+) ms \((\d+) requests\), imposed waits (\d+) ms; of own, loading the program )"
       R"((\d+) ms)");
   std::smatch match;
@@ -49,10 +52,11 @@ bool ParseReport(const std::string& output, Timing& timing) {
     return false;
   timing.totalMs = std::stod(match[1]);
   timing.ownMs = std::stod(match[2]);
-  timing.roundTripMs = std::stod(match[3]);
-  timing.requests = std::stod(match[4]);
-  timing.imposedWaitMs = std::stod(match[5]);
-  timing.loaderMs = std::stod(match[6]);
+  timing.ownCpuMs = std::stod(match[3]);
+  timing.roundTripMs = std::stod(match[4]);
+  timing.requests = std::stod(match[5]);
+  timing.imposedWaitMs = std::stod(match[6]);
+  timing.loaderMs = std::stod(match[7]);
   return true;
 }
 
@@ -118,6 +122,7 @@ void BM_StartupToTheFirstGameFrame(benchmark::State& state) {
   state.counters["imposed_waits_ms"] = sum.imposedWaitMs / runs;
   state.counters["requests"] = sum.requests / runs;
   state.counters["loader_ms"] = sum.loaderMs / runs;
+  state.counters["own_cpu_ms"] = sum.ownCpuMs / runs;
   state.counters["cpu_ms"] = sum.cpuMs / runs;
 }
 BENCHMARK(BM_StartupToTheFirstGameFrame)

@@ -17,6 +17,7 @@ TEST(RunTimingTest, IdleTimeIsSplitByWhetherAServerWasAwaited) {
   // The loader's work before any clock of ours could be read is part of it.
   EXPECT_GT(timing.LoaderMs(), 0.0);
   EXPECT_GE(setup, timing.LoaderMs());
+  EXPECT_GE(timing.OwnCpuMs(), timing.LoaderMs()) << "the CPU time holds the loader's too";
   timing.FrameWorked(now += milliseconds(4));
 
   timing.FrameStarted(now += milliseconds(12));  // nothing under way: an imposed wait

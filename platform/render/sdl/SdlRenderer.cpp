@@ -63,7 +63,8 @@ bool SdlRenderer::Open(const Options& options, std::string& error) {
     if (m_renderer == nullptr)
       m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
   } else {
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The textures' format, so drawing takes the fast blitters (see TextureCache).
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (m_surface == nullptr) {
       error = std::string("cannot create the frame surface: ") + SDL_GetError();
       return false;

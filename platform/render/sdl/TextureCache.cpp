@@ -43,26 +43,30 @@ bool TextureCache::Upload(const Texture& source, Entry& entry) {
     entry.texture = nullptr;
   }
   if (entry.texture == nullptr) {
-    entry.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      width, height);
+    // ARGB8888 is what the renderers prefer: the software one blends, tints and scales it
+    // onto an ARGB8888 frame through its fast blitters, where byte-order RGBA takes the slow
+    // generic one.
+    entry.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, width, height);
     if (entry.texture == nullptr)
       return false;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   }
-  // Our rows run bottom-up, SDL's top-down.
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
   const std::vector<uint8_t>& pixels = source.Pixels();
-  if (pixels.size() < rowBytes * static_cast<size_t>(height))
+  const auto w = static_cast<size_t>(width);
+  const auto h = static_cast<size_t>(height);
+  if (pixels.size() < w * h * 4)
     return false;
-  std::vector<uint8_t> flipped(pixels.size());
-  for (int y = 0; y < height; ++y) {
-    const auto from =
-        pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-    std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
-              flipped.begin() +
-                  static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(height - 1 - y)));
+  // Our rows run bottom-up, SDL's top-down; our pixels are R, G, B, A bytes.
+  std::vector<uint32_t> argb(w * h);
+  for (size_t y = 0; y < h; ++y) {
+    const uint8_t* from = pixels.data() + (h - 1 - y) * w * 4;
+    uint32_t* to = argb.data() + y * w;
+    for (size_t x = 0; x < w; ++x, from += 4)
+      to[x] = static_cast<uint32_t>(from[3]) << 24 | static_cast<uint32_t>(from[0]) << 16 |
+              static_cast<uint32_t>(from[1]) << 8 | from[2];
   }
-  SDL_UpdateTexture(entry.texture, nullptr, flipped.data(), static_cast<int>(rowBytes));
+  SDL_UpdateTexture(entry.texture, nullptr, argb.data(), static_cast<int>(w * 4));
   entry.version = source.Version();
   entry.width = width;
   entry.height = height;
