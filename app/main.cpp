@@ -229,10 +229,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
   auto catalogueOptions = assets::AssetCatalogue::OptionsFromSettings(
       settings::Settings::Current(), contentDir.string(), (*dataDir / "content").string(),
       std::make_shared<net::HttpClient>());
-  // A run that draws nothing needs no pictures: its sprites keep their stand-ins, which have
-  // the pictures' sizes, and it saves their decoding and their pixels.
-  if (renderer)
-    catalogueOptions.artRoot = artDir.string();
+  catalogueOptions.artRoot = artDir.string();
   catalogueOptions.artScale = ArtScaleFor(renderer.get());
   assets::AssetCatalogue::SetCurrent(
       std::make_shared<assets::AssetCatalogue>(std::move(catalogueOptions)));
