@@ -239,6 +239,8 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
   }
   void Keep(engine::GameObject& object) override { m_made.emplace_back(&object); }
   engine::GameObject& PlayRoot() override { return *root; }
+  void AfterPicture(std::function<void()> undo) override { m_undo.push_back(std::move(undo)); }
+  game::TabPageController& Tabs() override { return *tabs; }
 
   engine::GameObject& DialogLayer() {
     engine::GameObject* layer =
@@ -269,6 +271,9 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
       screens::SaveScreenshot(session.Renderer(), stem);
       shot = fs::path(QM_SCREENSHOT_DIR) / (stem + ".png");
     }
+    for (const auto& undo : m_undo)
+      undo();
+    m_undo.clear();
     for (const engine::Ref<game::TabPage>& resumed : m_resumed) {
       if (resumed.Get() != nullptr)
         resumed->Pause();
@@ -291,6 +296,7 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
  private:
   std::vector<engine::Ref<engine::GameObject>> m_made;
   std::vector<engine::Ref<game::TabPage>> m_resumed;
+  std::vector<std::function<void()>> m_undo;
 };
 
 // The pictures to draw: each page found, once per state it has a fill for (once as its template

@@ -17,17 +17,29 @@
 #include "src/city/FriendCityManager.h"
 #include "src/city/MapInteractHandler.h"
 #include "src/city/MapTabPage.h"
+#include "src/city/MyCityController.h"
 #include "src/city/MyCityManager.h"
+#include "src/framework/DataTableModule.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameTime.h"
 #include "src/framework/GameUtility.h"
+#include "src/framework/IAP_product.h"
+#include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIModule.h"
+#include "src/framework/ui/UIPageBase.h"
 #include "src/network/GameDataModule.h"
 #include "src/network/PlayerDataController.h"
+#include "src/slot/TabPageController.h"
+#include "src/slot/shop/IAPOptionPopupData.h"
 #include "src/social/FriendTabPage.h"
 #include "src/social/SearchPage.h"
 #include "src/social/events/RoulettePopupData.h"
+#include "src/social/events/ScratchLotteryInfoUIData.h"
+#include "src/social/events/ScratchLotteryListUI.h"
+#include "src/social/events/ScratchLotteryResultPopupData.h"
 #include "src/startup/GameScenes.h"
+#include "src/tutorial/AchievementUI.h"
 #include "src/tutorial/TutorialStepBase.h"
 #include "src/tutorial/TutorialType.h"
 #include "src/tutorial/TutorialUI.h"
@@ -179,6 +191,13 @@ engine::GameObject* Achievements(PageStage& stage) {
   if (!stage.Await(game::EventType::OnReceiveAchievements,
                    [] { Model().RequestAchievement(true); }))
     return nullptr;
+  // Opened from the slot page, whose balances bar the page borrows.
+  engine::GameObject& slot = stage.Make("UI/Parts/SlotPage");
+  game::TabPageController& tabs = stage.Tabs();
+  const auto index = static_cast<size_t>(game::AchievementUI::kSlotTabIndex);
+  engine::Ref<game::TabPage> was = tabs._tabPages.at(index);
+  tabs._tabPages[index] = slot.GetComponent<game::TabPage>();
+  stage.AfterPicture([&tabs, index, was] { tabs._tabPages[index] = was; });
   return stage.Open(game::UIPageType::AchievementUI, Model().AchievementUIData());
 }
 
@@ -413,16 +432,17 @@ Json ScratchCard(int32_t id, const std::string& kind, const std::string& product
             {"canPlay", canPlay}}}};
 }
 
-engine::GameObject* ScratchList(PageStage& stage) {
+engine::GameObject* ScratchList(PageStage& stage, bool freeCardReady = false) {
   if (!LoadEvents(stage))
     return nullptr;
-  stage.Server().OnJson("GET /activities/8/games",
-                        Json::array({ScratchCard(1, "free", "", NowSec() + 3 * 3600 + 1234, false,
-                                                 {{1, 20000}, {2, 10}, {1, 80000}}),
-                                     ScratchCard(2, "silver", "vellum.cask.app.activity.scratch.1",
-                                                 0, true, {{2, 60}, {1, 600000}, {1, 1500000}}),
-                                     ScratchCard(3, "gold", "vellum.cask.app.activity.scratch.2", 0,
-                                                 true, {{1, 2000000}, {2, 200}, {1, 999999999}})}));
+  stage.Server().OnJson(
+      "GET /activities/8/games",
+      Json::array({ScratchCard(1, "free", "", freeCardReady ? 0 : NowSec() + 3 * 3600 + 1234,
+                               freeCardReady, {{1, 20000}, {2, 10}, {1, 80000}}),
+                   ScratchCard(2, "silver", "vellum.cask.app.activity.scratch.1", 0, true,
+                               {{2, 60}, {1, 600000}, {1, 1500000}}),
+                   ScratchCard(3, "gold", "vellum.cask.app.activity.scratch.2", 0, true,
+                               {{1, 2000000}, {2, 200}, {1, 999999999}})}));
   if (!stage.Await(game::EventType::OnReceiveScratchLotteryGames,
                    [] { Model().RequestScratchLotteryGames(kScratchEvent); }))
     return nullptr;
@@ -431,6 +451,98 @@ engine::GameObject* ScratchList(PageStage& stage) {
   if (!cards)
     return nullptr;
   return stage.Open(game::UIPageType::ScratchLotteryListUI, cards);
+}
+
+// The free card played from the list as a player plays it: the server's draw, then the card
+// with its cover on.
+engine::GameObject* ScratchCardPlayed(PageStage& stage) {
+  engine::GameObject* list = ScratchList(stage, true);
+  auto* page = list != nullptr ? list->GetComponent<game::ScratchLotteryListUI>() : nullptr;
+  if (page == nullptr)
+    return nullptr;
+  Json face = Json::array();
+  for (int i = 0; i < 9; ++i)
+    face.push_back(i % 3 == 0 ? "scratch_crown" : i % 3 == 1 ? "scratch_bell" : "scratch_cherry");
+  stage.Server().OnJson("POST /activities/8/games/1/spin",
+                        {{"spinId", "spin-1"},
+                         {"spinItem",
+                          {{"index", 2},
+                           {"id", 1},
+                           {"name", "Coin"},
+                           {"icon", "item_coin"},
+                           {"amount", 999999999},
+                           {"scratchLottery", {{"displayScratchIcons", face}}}}},
+                         {"changeItems", Json::array()}});
+  page->OnClickPlayBtn(0);
+  const auto open = [] {
+    const auto types = game::GameCore::UI()->OpenUITypes();
+    return std::find(types.begin(), types.end(), game::UIPageType::ScratchLotteryUI) != types.end();
+  };
+  EXPECT_TRUE(stage.RunUntil(open)) << "the played card did not open";
+  if (!open())
+    return nullptr;
+  return &game::GameCore::UI()->GetUI(game::UIPageType::ScratchLotteryUI)->GetGameObject();
+}
+
+engine::GameObject* ScratchRules(PageStage& stage) {
+  if (!LoadEvents(stage))
+    return nullptr;
+  return stage.Open(game::UIPageType::ScratchLotteryInfoUI,
+                    game::ScratchLotteryInfoUIData{kScratchEvent});
+}
+
+engine::GameObject* ScratchWin(PageStage& stage) {
+  return stage.Open(game::UIPageType::ScratchLotteryResultPopup,
+                    game::ScratchLotteryResultPopupData{999999999, 1});
+}
+
+// ---- dialogs of every screen
+
+// The name and portrait dialog as the top bar's name opens it, on the player's own name.
+engine::GameObject* NameChange(PageStage& stage) {
+  return stage.Open(game::UIPageType::NameChangePopup, {});
+}
+
+// A reward alert, as an achievement's claim shows it: the items won and what they are for.
+engine::GameObject* RewardAlert(PageStage& stage) {
+  std::vector<game::ItemSchema> items(3);
+  items[0].id = 1, items[0].icon = "item_coin", items[0].amount = 999999999;
+  items[1].id = 2, items[1].icon = "item_energy", items[1].amount = 500;
+  items[2].id = 3, items[2].icon = "item_shield", items[2].amount = 3;
+  game::AlertPopup::OpenWithInfoAndItems(items, {}, "^text_congrats", "^ach_spin_1000_done",
+                                         "^text_yeah!", {});
+  const auto open = [] {
+    const auto types = game::GameCore::UI()->OpenUITypes();
+    return std::find(types.begin(), types.end(), game::UIPageType::AlertPopup) != types.end();
+  };
+  EXPECT_TRUE(stage.RunUntil(open)) << "the alert did not open";
+  return open() ? &game::GameCore::UI()->GetUI(game::UIPageType::AlertPopup)->GetGameObject()
+                : nullptr;
+}
+
+// ---- shop
+
+// The offer of the starter pack, as the map's offer button opens it, three days to go.
+engine::GameObject* StarterOffer(PageStage& stage) {
+  const auto* table = game::GameCore::DataTable()->GetDataTable<game::IAP_product>();
+  auto offer = table != nullptr ? table->GetDataRow(13) : nullptr;
+  EXPECT_NE(offer, nullptr) << "no starter pack in the table";
+  if (offer == nullptr)
+    return nullptr;
+  game::PlayerDataController::SetAccountCreateTime(NowSec() * 1000);
+  return stage.Open(game::UIPageType::ShopPackagePopup,
+                    std::shared_ptr<const game::IAP_product>(offer));
+}
+
+// The own city's offer when a step costs more coins than the player holds.
+engine::GameObject* NotEnoughCoins(PageStage& stage) {
+  auto data = std::make_shared<game::IAPOptionPopupData>();
+  data->TitleKey = "^text_coin_not_enough";
+  data->ExplanationKey = "^text_buy_coin_continue";
+  data->NoDescriptionKey = "^text_close";
+  data->ProductIndex = 7;  // the first coin pack
+  data->EnableBackgroundClick = false;
+  return stage.Open(game::UIPageType::IAPOptionsPopup, data);
 }
 
 // ---- friends
@@ -449,9 +561,8 @@ Json Ranking(const std::vector<Json>& players) {
   return {{"ranking", 3}, {"leaderboards", rows}};
 }
 
-// The friends tab with every list filled, showing the page its toggle names.
-engine::GameObject* FriendTab(PageStage& stage,
-                              engine::Ref<ui::Toggle> game::FriendTabPage::*toggle) {
+// Every list the friends tab reads, answered by the server.
+void ServeFriendLists(PageStage& stage) {
   const std::string me = game::PlayerDataController::FirebaseUID().value_or("");
   Json self = {{"_id", me},
                {"name", game::PlayerDataController::Name()},
@@ -471,6 +582,25 @@ engine::GameObject* FriendTab(PageStage& stage,
       "GET /player/leaderboards",
       Ranking({Player(1, stage, 999999), Player(0, stage, 480000), Player(2, stage, 170), self,
                Player(4, stage, 150), Player(5, stage, 12)}));
+}
+
+// The requests waiting at start, in their own pop-up.
+engine::GameObject* FriendRequests(PageStage& stage) {
+  ServeFriendLists(stage);
+  int arrived = 0;
+  auto handle = game::EventModule::EventHandle::FromFunction(
+      [&arrived](const game::EventArgs&) { ++arrived; });
+  game::GameCore::Event()->Subscribe(game::EventType::OnReceivedInvitation, handle, true);
+  Model().RequestFriendInfos();
+  EXPECT_TRUE(stage.RunUntil([&] { return arrived > 0; })) << "no requests came";
+  stage.Run(50);
+  return stage.Open(game::UIPageType::FriendInvitationListPopup, {});
+}
+
+// The friends tab with every list filled, showing the page its toggle names.
+engine::GameObject* FriendTab(PageStage& stage,
+                              engine::Ref<ui::Toggle> game::FriendTabPage::*toggle) {
+  ServeFriendLists(stage);
   engine::GameObject& made = stage.Make("UI/Parts/FriendTabPage");
   auto* page = made.GetComponent<game::FriendTabPage>();
   EXPECT_NE(page, nullptr);
@@ -563,6 +693,21 @@ engine::GameObject* MapTab(PageStage& stage, const std::vector<int32_t>& levels,
   return &page;
 }
 
+// The own city's build list, opened by its button, a row in each state.
+engine::GameObject* BuildList(PageStage& stage) {
+  engine::GameObject* map = MapTab(stage, {4, 2, 1, 0, 3}, false);
+  auto* tab = map != nullptr ? map->GetComponent<game::MapTabPage>() : nullptr;
+  game::MyCityController* city = tab != nullptr ? tab->_nowCity.Get() : nullptr;
+  EXPECT_NE(city, nullptr);
+  if (city == nullptr)
+    return nullptr;
+  city->EnableBuildListPopup();
+  stage.Run(600);
+  game::UIPageBase* list = game::GameCore::UI()->GetUI(game::UIPageType::BuildListPopup);
+  EXPECT_NE(list, nullptr) << "the build list did not open";
+  return list != nullptr ? &list->GetGameObject() : nullptr;
+}
+
 // The target city's page as a player reaches it from the slot: a rival's first city, its lands
 // at the given levels, with the attack's or the raid's buttons on.
 engine::GameObject* TargetCity(PageStage& stage, game::Enums::InteractFriendCityType type) {
@@ -642,6 +787,16 @@ const std::vector<PageFill>& Fills() {
   using game::UIPageType;
   static const std::vector<PageFill> fills = {
       {"UI/AchievementUI", "", Achievements},
+      {"UI/AlertPopup", "", [](PageStage& s) { return &s.Make("UI/AlertPopup"); }},
+      {"UI/AlertPopup", "reward", RewardAlert},
+      {"UI/NameChangePopup", "", NameChange},
+      {"UI/BuildListPopup", "", BuildList},
+      {"UI/FriendInvitationListPopup", "", FriendRequests},
+      {"UI/IAPOptionsPopup", "", NotEnoughCoins},
+      {"UI/ShopPackagePopup", "", StarterOffer},
+      {"UI/ScratchLotteryUI", "", ScratchCardPlayed},
+      {"UI/ScratchLotteryInfoUI", "", ScratchRules},
+      {"UI/ScratchLotteryResultPopup", "", ScratchWin},
       {"UI/BattleHistoryPopup", "", Battles},
       {"UI/DailyLoginUI", "to_sign", [](PageStage& s) { return Daily(s, 9, true); }},
       {"UI/DailyLoginUI", "signed", [](PageStage& s) { return Daily(s, 27, false); }},
@@ -656,7 +811,7 @@ const std::vector<PageFill>& Fills() {
       {"UI/RouletteUI", "", [](PageStage& s) { return Board(s, UIPageType::RouletteUI); }},
       {"UI/RoulettePopupUI", "",
        [](PageStage& s) { return Board(s, UIPageType::RoulettePopupUI); }},
-      {"UI/ScratchLotteryListUI", "", ScratchList},
+      {"UI/ScratchLotteryListUI", "", [](PageStage& s) { return ScratchList(s); }},
       {"UI/Parts/FriendTabPage", "requests",
        [](PageStage& s) { return FriendTab(s, &game::FriendTabPage::_invitationToggle); }},
       {"UI/Parts/FriendTabPage", "friends",

@@ -15,6 +15,10 @@
 #include "src/framework/ui/UIPageType.h"
 #include "tests/social/FakeGameServer.h"
 
+namespace game {
+class TabPageController;
+}
+
 namespace every_page {
 
 // The play scene a fill works on.
@@ -37,6 +41,10 @@ class PageStage {
   virtual engine::GameObject& Place(const std::string& name) = 0;
   // Destroyed after the picture (a canvas of its own that a panel made).
   virtual void Keep(engine::GameObject& object) = 0;
+  // Runs after the picture, before what was made goes.
+  virtual void AfterPicture(std::function<void()> undo) = 0;
+  // The play scene's tab strip.
+  virtual game::TabPageController& Tabs() = 0;
   // The play scene's root: its tab strip, bars and balances.
   virtual engine::GameObject& PlayRoot() = 0;
   // The text of the run's language.
