@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -251,6 +252,33 @@ TEST(Content, LanguageFileHasEveryKeyInEnglishAndJapanese) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "Key\tEN\tJP");
+}
+
+// Keys shown from code (scripts, dialogs, alerts) are no template's, so the content check never
+// sees them: every quoted "^key" in the game's sources has both texts.
+TEST(Content, EveryKeyTheCodeShowsHasBothTexts) {
+  const auto lines = LanguageLines();
+  const std::regex quotedKey("\"(\\^[^\"\\s]+)\"");
+  size_t keys = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QM_SOURCE_DIR) / "src")) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".cpp" && extension != ".h")
+      continue;
+    const std::string text = ReadText(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), quotedKey), end; it != end; ++it) {
+      const std::string key = (*it)[1];
+      ++keys;
+      const auto line = lines.find(key);
+      if (line == lines.end()) {
+        ADD_FAILURE() << entry.path().filename().string() << " shows " << key
+                      << ", which the language file lacks";
+        continue;
+      }
+      EXPECT_TRUE(line->second.size() == 3 && !line->second[1].empty() && !line->second[2].empty())
+          << entry.path().filename().string() << " shows " << key << ", which lacks a text";
+    }
+  }
+  EXPECT_GT(keys, 100u) << "the sources were not found";
 }
 
 }  // namespace
