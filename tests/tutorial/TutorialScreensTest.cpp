@@ -82,8 +82,7 @@ class TutorialScreensFixture : public screens::ShippedCatalogue,
     StartedFirebaseManager();
     ASSERT_TRUE(shots) << shots.Error();
 
-    auto ready = catalogue->InitializeAsync();
-    ASSERT_TRUE(runtime.RunUntil([&] { return ready->IsDone(); }));
+    ASSERT_TRUE(ReadCatalogue(runtime));
     DataTableModule* tables = GameCore::DataTable();
     ASSERT_NE(tables, nullptr);
     tables->LoadDataTable<Ban_string>("ban_string");
