@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/FakeAppStore.h"
@@ -30,6 +32,7 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
+#include "src/network/GameDataModule.h"
 #include "src/slot/shop/IAPManager.h"
 #include "tests/screens/PageFills.h"
 #include "tests/screens/ScreenChecks.h"
@@ -127,10 +130,11 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
   EveryPageScreenshotTest() {
     game::GameCore::Network()->SetTokenProvider([] { return std::string("id-token"); });
     LoadTables();
+    LoadItems();
     OpenStore();
     game::PlayerDataController::SetFirebaseUID(std::string("me-uid"));
-    game::PlayerDataController::SetName(Japanese() ? "ブライトウォーター・さくら"
-                                                   : "Sakura Tanaka-Brightwater");
+    // The longest name the name dialog takes: twelve wide letters, or six Japanese ones.
+    game::PlayerDataController::SetName(Japanese() ? "たなかさくら" : "WWWWWWWWWWWW");
     game::PlayerDataController::SetSavedProfile("pop_portrait_05");
     game::PlayerDataController::SetCoinCount(987654321098);
     game::PlayerDataController::SetShieldCount(2);
@@ -141,6 +145,16 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
   ~EveryPageScreenshotTest() override {
     game::AlertPopup::ClearPending();
     services::HostedServices::Reset();
+  }
+
+  // The player's items as the sign-in reads them: what the shop's and the offers' badges show.
+  void LoadItems() {
+    server.OnJson("GET /player/items",
+                  nlohmann::json::array({{{"id", 1}, {"name", "Coin"}, {"icon", "item_coin"}},
+                                         {{"id", 2}, {"name", "Energy"}, {"icon", "item_energy"}},
+                                         {{"id", 3}, {"name", "Shield"}, {"icon", "item_shield"}},
+                                         {{"id", 4}, {"name", "Star"}, {"icon", "item_star"}}}));
+    Await(game::EventType::OnReceiveItems, [] { game::GameCore::GameData()->RequestItems(false); });
   }
 
   // The tables the game loads at start: pictures by key, portraits, cities, the shop.

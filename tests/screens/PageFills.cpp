@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFind.h"
+#include "src/city/BuildListPopup.h"
 #include "src/city/FriendCityController.h"
 #include "src/city/FriendCityManager.h"
 #include "src/city/MapInteractHandler.h"
@@ -26,6 +27,7 @@
 #include "src/framework/IAP_product.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
+#include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
 #include "src/network/GameDataModule.h"
@@ -51,8 +53,8 @@ using Json = nlohmann::json;
 
 constexpr int32_t kWheelEvent = 7;
 constexpr int32_t kScratchEvent = 8;
-// Twelve wide letters: the longest name a player can choose, drawn as wide as it gets.
-constexpr const char* kWidestName = "WWWWWWWWWWWW";
+// Twelve wide letters: the longest name a player can choose, drawn about as wide as it gets.
+constexpr const char* kWidestName = "MMMMMMMMMMMM";
 
 game::GameDataModule& Model() {
   return *game::GameCore::GameData();
@@ -78,13 +80,12 @@ Json Items(std::vector<Json> items) {
   return Json(std::move(items));
 }
 
-// Other players, in the run's language: the widest name, a long one, a Japanese one, short ones.
+// Other players, in the run's language, no longer than the name dialog lets a name be (twelve
+// narrow letters or six wide ones): the widest name, long ones, short ones.
 std::vector<std::string> Names(const PageStage& stage) {
   if (stage.Japanese())
-    return {kWidestName, "オリバー・ブライトウォーター", "クイルミア太郎", "湊", "ミナ", "健二",
-            "蓮"};
-  return {kWidestName, "Oliver Brightwater-Jones", "Sakura Tanaka", "Mina", "Jonas", "Priya",
-          "Tom"};
+    return {kWidestName, "ブライトさん", "クイル太郎", "湊", "ミナ", "健二", "蓮"};
+  return {kWidestName, "Oliver-James", "Sakura Ito", "Mina", "Jonas", "Priya", "Tom"};
 }
 std::string Portrait(size_t i) {
   return "pop_portrait_0" + std::to_string(i % 9 + 1);
@@ -628,7 +629,7 @@ engine::GameObject* FriendSearch(PageStage& stage) {
   game::SearchPage* search = page->_searchListPage.Get();
   EXPECT_NE(search, nullptr);
   if (search != nullptr) {
-    const std::string typed = stage.Say("Wil", "ブラ");
+    const std::string typed = stage.Say("M", "ブ");
     if (ui::InputField* bar = search->m_searchBar.Get())
       bar->SetText(typed);
     search->OnSearchNameTyped(typed);
@@ -673,6 +674,14 @@ engine::GameObject* MapTab(PageStage& stage, const std::vector<int32_t>& levels,
   auto* manager = engine::Instantiate(game::PageTemplates::Get("UI/Parts/MyCityManager"), cities)
                       .GetComponent<game::MyCityManager>();
   EXPECT_NE(manager, nullptr);
+  // The build list every own city writes its rows into when it is set up: in the dialog
+  // layer from the start, as the play scene places it.
+  engine::GameObject* dialogs = game::GameCore::UI()->Component()->UIParentTransform();
+  engine::GameObject& list =
+      engine::Instantiate(game::PageTemplates::Get("UI/BuildListPopup"), *dialogs);
+  stage.Keep(list);
+  if (manager != nullptr)
+    manager->BuildListPopupScript = list.GetComponent<game::BuildListPopup>();
   auto& tab = page.AddComponent<game::MapTabPage>();
   tab._mapObj = &map;
   tab._mapInteractHandler =
@@ -798,8 +807,8 @@ const std::vector<PageFill>& Fills() {
       {"UI/ScratchLotteryInfoUI", "", ScratchRules},
       {"UI/ScratchLotteryResultPopup", "", ScratchWin},
       {"UI/BattleHistoryPopup", "", Battles},
-      {"UI/DailyLoginUI", "to_sign", [](PageStage& s) { return Daily(s, 9, true); }},
-      {"UI/DailyLoginUI", "signed", [](PageStage& s) { return Daily(s, 27, false); }},
+      {"UI/DailyLoginUI", "to_sign", [](PageStage& s) { return Daily(s, 2, true); }},
+      {"UI/DailyLoginUI", "signed", [](PageStage& s) { return Daily(s, 5, false); }},
       {"UI/MailUI", "gifts", [](PageStage& s) { return MailBox(s, false); }},
       {"UI/MailUI", "messages", [](PageStage& s) { return MailBox(s, true); }},
       {"UI/MailInfoUI", "gift", [](PageStage& s) { return OneMail(s, game::MailType::reward); }},
