@@ -84,6 +84,8 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     BattleStore(ctx.Db()).PinFirstTarget(uid, target);
     return Json::object();
   }
+  if (action == "seed-rival")
+    return SeedRival(ctx, body);
   if (action == "sign-receipt") {
     Json payload = {{"productId", body.value("productId", "")},
                     {"orderId", body.value("orderId", ctx.Random().Hex(8))},
@@ -91,6 +93,26 @@ std::optional<Json> AdminActions::Run(GameContext& ctx, const std::string& actio
     return Json{{"token", m_verifier.Sign(payload.dump())}};
   }
   return std::nullopt;
+}
+
+// One real player with a city, pinned as the player's first attack target and raid victim:
+// the other side of a whole run that any new player can replay.
+Json AdminActions::SeedRival(GameContext& ctx, const Json& body) {
+  const std::string uid = RequiredUid(body);
+  ctx.Other(uid);
+  const Json player = {{"name", body.value("name", "Rival")},
+                       {"stars", body.value("stars", 18)},
+                       {"iconName", body.value("iconName", "pop_portrait_02")}};
+  const std::string rival = SocialSeeding::SeedPlayers(ctx, {{"players", {player}}}).front();
+  if (body.contains("shields") || body.contains("coins")) {
+    Json set = {{"uid", rival}};
+    for (const char* key : {"shields", "coins"})
+      if (body.contains(key))
+        set[key] = body[key];
+    SetPlayer(ctx, set, false);
+  }
+  BattleStore(ctx.Db()).PinFirstTarget(uid, rival);
+  return {{"uid", rival}};
 }
 
 void AdminActions::SeedDefaultsOnce(GameContext& ctx) {

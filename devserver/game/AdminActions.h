@@ -23,6 +23,7 @@ class AdminActions {
   static Json SetPlayer(GameContext& ctx, const Json& body, bool asDelta);
   static Json SetDaily(GameContext& ctx, const Json& body);
   static Json ForceSpins(GameContext& ctx, const Json& body);
+  static Json SeedRival(GameContext& ctx, const Json& body);
   static void SeedDefaults(GameContext& ctx);
   const ReceiptVerifier& m_verifier;
 };

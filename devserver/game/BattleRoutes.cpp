@@ -201,10 +201,16 @@ Json BattleRoutes::Raid(GameContext& ctx) {
     if (p.coins > 0 && p.cityLevel >= 1)
       victims.push_back(std::move(p));
   }
+  // A pinned target is the victim while it has coins to lose, so a test knows whom it digs.
+  const std::string pinned = BattleStore(ctx.Db()).PinnedFirstTarget(self.uid);
+  const auto pinnedVictim = std::find_if(victims.begin(), victims.end(),
+                                         [&pinned](const Player& p) { return p.uid == pinned; });
   const bool madeUp = victims.empty();
   Player victim = madeUp ? MadeUpTarget(ctx)
-                         : victims[static_cast<size_t>(
-                               ctx.Random().Between(0, static_cast<int64_t>(victims.size()) - 1))];
+                  : pinnedVictim != victims.end()
+                      ? *pinnedVictim
+                      : victims[static_cast<size_t>(
+                            ctx.Random().Between(0, static_cast<int64_t>(victims.size()) - 1))];
 
   // Each dig takes a share of the victim's purse; the multiplier scales what the three digs move.
   const Json& raid = ctx.Config()["raid"];

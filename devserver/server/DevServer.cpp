@@ -264,7 +264,10 @@ void DevServer::Impl::WriteClientFiles() const {
        {{"catalogueUrl", base + "/content/v1/catalogue"},
         {"filesBaseUrl", base + "/content/v1/files/"}}},
       {"store", {{"baseUrl", base + "/store/v1"}}},
-      {"admin", {{"baseUrl", "http://127.0.0.1:" + std::to_string(adminPort)}}}};
+      // Where the test-control token lies, never the token itself: scripted runs read it.
+      {"admin",
+       {{"baseUrl", "http://127.0.0.1:" + std::to_string(adminPort)},
+        {"tokenFile", std::filesystem::absolute(dir.PathOf("admin-token")).string()}}}};
   // Private like the other files of the data directory (the receipt key stays out of it).
   dir.WriteAtomically("settings-overlay.json", overlay.dump(2) + "\n", 0600,
                       DataDir::Durability::RemadeEachStart);

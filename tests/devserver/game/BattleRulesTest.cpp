@@ -271,6 +271,34 @@ TEST_F(RaidRulesTest, ARaidIsReportedToTheVictimAndPutsTheRaiderOnItsRevengeList
   EXPECT_EQ(Ok("GET", "/attacklist", "", "bob")["revengePlayers"][0]["_id"], "alice");
 }
 
+// The rival of a whole run: a real player that the attack list leads with and that every raid
+// digs while it has coins, whoever else there is; once drained, raids draw among the others.
+TEST_F(RaidRulesTest, ASeededRivalLeadsTheAttackListAndIsRaidedWhileItHasCoins) {
+  for (const char* uid : {"bob", "cara", "dan"}) {
+    NewPlayer(uid);
+    SetPlayer(uid, {{"coins", 50000}, {"lands", Lands(4, true)}});
+  }
+  const Json seeded = Admin("seed-rival", {{"uid", "alice"}, {"name", "Rita"}, {"shields", 1}});
+  const std::string rival = seeded["uid"];
+  const Json player = Admin("player", {{"uid", rival}});
+  EXPECT_EQ(player["name"], "Rita");
+  EXPECT_EQ(player["shieldCount"], 1);
+  EXPECT_EQ(player["starCount"], 18) << "a first city of standing houses to attack";
+  EXPECT_EQ(Ok("GET", "/attacklist")["randomPlayer"][0]["_id"], rival);
+  int64_t left = player["coinCount"];
+  for (int raid = 0; raid < 4; ++raid) {
+    SetPlayer("alice", {{"pendingAction", "Raid"}});
+    const Json r = Ok("POST", "/raid");
+    ASSERT_EQ(r["victimPlayer"]["_id"], rival) << "raid " << raid;
+    left -= r["battle"]["stolenCoinCount"]["total"].get<int64_t>();
+  }
+  EXPECT_EQ(Admin("player", {{"uid", rival}})["coinCount"], left);
+  SetPlayer(rival, {{"coins", 0}});
+  SetPlayer("alice", {{"pendingAction", "Raid"}});
+  EXPECT_NE(Ok("POST", "/raid")["victimPlayer"]["_id"], rival);
+  EXPECT_EQ(api->Admin("seed-rival", Json{{"uid", "nobody"}}.dump(), now).status, 404);
+}
+
 TEST_F(RaidRulesTest, WithNobodyToRaidTheMadeUpVictimPaysAndNoPlayerLosesCoins) {
   NewPlayer("bob");
   SetPlayer("bob", {{"coins", 0}});
