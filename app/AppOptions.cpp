@@ -28,7 +28,8 @@ bool IsWebLink(const std::string& text) {
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
          " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]"
-         " [--contact-sheet FILE.png [--lang EN|JP]] [--script FILE] [--time-limit SECONDS]";
+         " [--contact-sheet FILE.png [--lang EN|JP]] [--script FILE [--script-from LINE]] "
+         "[--time-limit SECONDS]";
 }
 
 const char* AppOptions::Help() {
@@ -50,6 +51,8 @@ const char* AppOptions::Help() {
          "  --lang EN|JP         the texts of the contact sheet (default: EN)\n"
          "  --script FILE        play the steps of FILE (wait-scene, tap, frames, ...: see\n"
          "                       docs/play-scripts.md) and stop after the last one\n"
+         "  --script-from LINE   begin the script at its line LINE (a restart step starts the\n"
+         "                       game again this way)\n"
          "  --time-limit S       stop with status 3 when the run is still going after S\n"
          "                       seconds of wall time (the step waited on is logged)\n"
          "  --report-timing      print, as the run ends, its time since the process started\n"
@@ -94,6 +97,16 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.timeLimitSeconds = seconds;
+    } else if (arg == "--script-from") {
+      std::string text;
+      long line = 0;
+      if (!value(text))
+        return std::nullopt;
+      if (!ParseCount(text, line) || line == 0) {
+        error = "--script-from takes a line number from 1, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      options.scriptFromLine = line;
     } else if (arg == "--report-timing") {
       options.reportTiming = true;
     } else if (arg == "--script") {
@@ -137,6 +150,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
   }
   if (!options.language.empty() && options.contactSheetFile.empty()) {
     error = "--lang goes with --contact-sheet";
+    return std::nullopt;
+  }
+  if (options.scriptFromLine && options.scriptFile.empty()) {
+    error = "--script-from goes with --script";
     return std::nullopt;
   }
   if (!options.screenshotFile.empty() && !options.frames && options.scriptFile.empty())

@@ -25,6 +25,8 @@ struct AppOptions {
   std::string language;
   // A scripted player (see PlayScript); the run ends when its last step is done.
   std::string scriptFile;
+  // The script's line to begin at: a run started again by the script's restart step.
+  std::optional<long> scriptFromLine;
   // Wall-clock seconds after which a run still going stops with kTimedOutStatus.
   std::optional<long> timeLimitSeconds;
   // Print, as the run ends, where its wall time went (RunTiming).

@@ -1,10 +1,13 @@
 #include "app/PlayScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -19,6 +22,10 @@ namespace app {
 namespace {
 
 constexpr auto kDeliveredQuiet = std::chrono::milliseconds(500);
+// How often wait-balances reads the server's player record again.
+constexpr auto kBalancesReread = std::chrono::milliseconds(500);
+constexpr int64_t kAdminTimeoutMs = 15000;
+constexpr long kDragFrames = 30;
 
 struct Verb {
   const char* name;
@@ -32,13 +39,17 @@ constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
                            {"wait-text", PlayScript::Kind::WaitText, true},
                            {"tap", PlayScript::Kind::Tap, true},
                            {"tap-at", PlayScript::Kind::TapAt, true},
+                           {"drag", PlayScript::Kind::Drag, true},
                            {"tap-step", PlayScript::Kind::TapStep, true},
                            {"back", PlayScript::Kind::Back, false},
                            {"type", PlayScript::Kind::Type, true},
                            {"frames", PlayScript::Kind::Frames, true},
                            {"wait-delivered", PlayScript::Kind::WaitDelivered, false},
                            {"screenshot", PlayScript::Kind::Screenshot, true},
-                           {"check-labels", PlayScript::Kind::CheckLabels, false}};
+                           {"check-labels", PlayScript::Kind::CheckLabels, false},
+                           {"admin", PlayScript::Kind::Admin, true},
+                           {"wait-balances", PlayScript::Kind::WaitBalances, false},
+                           {"restart", PlayScript::Kind::Restart, false}};
 
 // The tutorial's parts and steps by the names the templates give them, as numbers.
 constexpr const char* kTutorialParts[] = {"CreateFirstBuilding", "NameChange", "SlotMachine"};
@@ -90,6 +101,19 @@ bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::str
       }
       return true;
     }
+    case PlayScript::Kind::Drag: {
+      std::istringstream words(argument);
+      std::string x, y, x2, y2, frames, rest;
+      words >> x >> y >> x2 >> y2 >> frames >> rest;
+      step.count = kDragFrames;
+      if (!ParseNumber(x, step.x) || !ParseNumber(y, step.y) || !ParseNumber(x2, step.x2) ||
+          !ParseNumber(y2, step.y2) || (!frames.empty() && !ParseCount(frames, step.count)) ||
+          step.count == 0 || !rest.empty()) {
+        error = "drag takes four numbers, X Y X2 Y2, and a number of frames from 1";
+        return false;
+      }
+      return true;
+    }
     case PlayScript::Kind::TapStep: {
       std::istringstream words(argument);
       std::string part, number, rest;
@@ -113,6 +137,24 @@ bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::str
       }
       step.text = argument.substr(0, space);
       step.shown = Trim(argument.substr(space));
+      return true;
+    }
+    case PlayScript::Kind::Admin: {
+      const size_t space = argument.find_first_of(" \t");
+      step.text = argument.substr(0, space);
+      step.shown = space == std::string::npos ? "{}" : Trim(argument.substr(space));
+      if (step.text.rfind("/admin/", 0) != 0) {
+        error = "admin takes a route of the test controls (/admin/...) and a JSON body";
+        return false;
+      }
+      // `$uid` stands for a text, so the body is checked with a stand-in for it.
+      std::string sample = step.shown;
+      for (size_t at = sample.find("$uid"); at != std::string::npos; at = sample.find("$uid", at))
+        sample.replace(at, 4, "u");
+      if (!nlohmann::json::accept(sample)) {
+        error = "admin's body is not JSON";
+        return false;
+      }
       return true;
     }
     case PlayScript::Kind::Frames:
@@ -154,7 +196,7 @@ std::optional<PlayScript> PlayScript::Parse(const std::string& text, std::string
       error = where + verb + (known->takesText ? " needs an argument" : " takes no argument");
       return std::nullopt;
     }
-    Step step{known->kind, {}, {}, 0, 0, 0, number};
+    Step step{known->kind, {}, {}, 0, 0, 0, 0, 0, number};
     if (!ReadArguments(step, argument, error)) {
       error = where + error;
       return std::nullopt;
@@ -178,6 +220,16 @@ std::optional<PlayScript> PlayScript::Load(const std::filesystem::path& file, st
   return script;
 }
 
+void PlayScript::StartAtLine(int line) {
+  m_next = 0;
+  while (m_next < m_steps.size() && m_steps[m_next].line < line)
+    ++m_next;
+}
+
+int PlayScript::ResumeLine() const {
+  return Finished() ? m_steps.empty() ? 1 : m_steps.back().line + 1 : m_steps[m_next].line;
+}
+
 bool PlayScript::NeedsDrawing() const {
   for (const Step& step : m_steps)
     if (step.kind == Kind::Screenshot || step.kind == Kind::CheckLabels)
@@ -195,13 +247,16 @@ std::string PlayScript::Waiting() const {
       what = verb.name;
   if (!step.text.empty())
     what += " " + step.text;
+  if (step.kind == Kind::WaitBalances && !m_disagreement.empty())
+    what += " (" + m_disagreement + ")";
   return "line " + std::to_string(step.line) + ": " + what;
 }
 
 void PlayScript::Advance(World& world) {
-  while (!Finished() && m_failure.empty()) {
+  while (!Finished() && m_failure.empty() && !m_restart) {
     if (!Perform(m_steps[m_next], world))
       return;
+    m_restart = m_steps[m_next].kind == Kind::Restart;
     ++m_next;
   }
 }
@@ -233,6 +288,8 @@ bool PlayScript::Perform(const Step& step, World& world) {
       events.QueuePointerDown(0, {step.x, step.y});
       m_pointerDown = true;
       return false;
+    case Kind::Drag:
+      return Drag(step, world);
     case Kind::TapStep:
       return TapMarkedControl(step, world);
     case Kind::Back:
@@ -273,7 +330,108 @@ bool PlayScript::Perform(const Step& step, World& world) {
     case Kind::CheckLabels:
       CheckLabels(step, world);
       return m_failure.empty();
+    case Kind::Admin:
+      return PostToAdmin(step, world);
+    case Kind::WaitBalances:
+      return BalancesAgree(world);
+    case Kind::Restart:
+      return true;
   }
+  return true;
+}
+
+bool PlayScript::SendAdmin(const std::string& route, const std::string& body, World& world) {
+  if (m_adminSent) {
+    world.admin.transport->Pump();
+    return m_adminReply.has_value();
+  }
+  net::HttpRequest request;
+  request.method = net::HttpMethod::Post;
+  request.url = world.admin.baseUrl + route;
+  request.headers.Add("Authorization", "Bearer " + world.admin.token);
+  request.headers.Add("Content-Type", "application/json");
+  request.body = body;
+  request.timeoutMs = kAdminTimeoutMs;
+  m_adminSent = true;
+  m_adminReply.reset();
+  world.admin.transport->Send(std::move(request), [this](net::HttpResponse response) {
+    const bool answered = response.outcome == net::HttpOutcome::Completed;
+    m_adminReply.emplace(answered ? response.status : 0, answered ? response.body : response.error);
+  });
+  world.admin.transport->Pump();
+  return m_adminReply.has_value();
+}
+
+bool PlayScript::PostToAdmin(const Step& step, World& world) {
+  const std::string where = "line " + std::to_string(step.line) + ": ";
+  if (world.admin.transport == nullptr) {
+    m_failure = where + "admin needs the devserver's test controls in the settings";
+    return false;
+  }
+  std::string body = step.shown;
+  if (body.find("$uid") != std::string::npos) {
+    const std::string uid = world.accountId ? world.accountId() : std::string();
+    if (uid.empty()) {
+      m_failure = where + "admin's $uid needs a signed-in account";
+      return false;
+    }
+    for (size_t at = body.find("$uid"); at != std::string::npos; at = body.find("$uid", at)) {
+      body.replace(at, 4, uid);
+      at += uid.size();
+    }
+  }
+  if (!SendAdmin(step.text, body, world))
+    return false;
+  m_adminSent = false;
+  const auto [status, reply] = *m_adminReply;
+  if (status != 200)
+    m_failure = where + "admin " + step.text + " answered " + std::to_string(status) + ": " + reply;
+  return m_failure.empty();
+}
+
+// Reads the server's record at most every kBalancesReread and compares it, each frame, with
+// what the client shows and holds: count-ups and flights settle in their own time.
+bool PlayScript::BalancesAgree(World& world) {
+  const Step& step = m_steps[m_next];
+  const std::string where = "line " + std::to_string(step.line) + ": ";
+  if (world.admin.transport == nullptr || !world.balances || !world.accountId) {
+    m_failure = where + "wait-balances needs the devserver's test controls and a game";
+    return false;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (m_adminSent || !m_balancesReadAt || now - *m_balancesReadAt >= kBalancesReread) {
+    const std::string body = nlohmann::json{{"uid", world.accountId()}}.dump();
+    if (!SendAdmin("/admin/game/player", body, world))
+      return false;
+    m_adminSent = false;
+    m_balancesReadAt = now;
+    if (m_adminReply->first == 200)
+      m_serverPlayer = m_adminReply->second;
+    else
+      m_disagreement = "the server's player: " + std::to_string(m_adminReply->first);
+  }
+  const nlohmann::json player = nlohmann::json::parse(m_serverPlayer, nullptr, false);
+  if (!player.is_object())
+    return false;
+  m_disagreement.clear();
+  for (const Balance& balance : world.balances()) {
+    const nlohmann::json::json_pointer pointer(balance.server);
+    const int64_t server = player.contains(pointer) && player[pointer].is_number()
+                               ? player[pointer].get<int64_t>()
+                               : -1;
+    std::string differs;
+    if (balance.stored != server)
+      differs = "holds " + std::to_string(balance.stored);
+    if (balance.shown && *balance.shown != server)
+      differs +=
+          (differs.empty() ? "" : ", ") + std::string("shows ") + std::to_string(*balance.shown);
+    if (!differs.empty())
+      m_disagreement += (m_disagreement.empty() ? "" : "; ") + balance.name + ": server " +
+                        std::to_string(server) + ", client " + differs;
+  }
+  if (!m_disagreement.empty())
+    return false;
+  m_balancesReadAt.reset();
   return true;
 }
 
@@ -368,6 +526,27 @@ bool PlayScript::TapCentre(engine::GameObject& object, engine::GameObject* stand
   world.ui.Events().QueuePointerDown(0, centre);
   m_pointerDown = true;
   return false;
+}
+
+// One pointer event a frame: the press, `count` moves along the line, the release.
+bool PlayScript::Drag(const Step& step, World& world) {
+  ui::EventSystem& events = world.ui.Events();
+  ++m_dragFrame;
+  if (m_dragFrame == 0) {
+    events.QueuePointerDown(0, {step.x, step.y});
+    return false;
+  }
+  const float along =
+      static_cast<float>(std::min(m_dragFrame, step.count)) / static_cast<float>(step.count);
+  const render::Vector2 at{step.x + (step.x2 - step.x) * along,
+                           step.y + (step.y2 - step.y) * along};
+  if (m_dragFrame <= step.count) {
+    events.QueuePointerMove(0, at);
+    return false;
+  }
+  events.QueuePointerUp(0, at);
+  m_dragFrame = -1;
+  return true;
 }
 
 bool PlayScript::AnalyticsQueued(const std::filesystem::path& dataDir) {

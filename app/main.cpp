@@ -15,7 +15,9 @@
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
 #include "app/ContactSheet.h"
+#include "app/GameScriptHooks.h"
 #include "app/PlayScript.h"
+#include "app/RunRestart.h"
 #include "app/RunTiming.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -165,8 +167,15 @@ int ArtScaleFor(const render::SdlRenderer* renderer) {
              : 1;
 }
 
+// Where and how a run ended by a script's restart step goes on.
+struct Restart {
+  std::filesystem::path dataDir;
+  int line = 1;
+  std::optional<long> secondsLeft;
+};
+
 int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
-        const std::filesystem::path& artDir) {
+        const std::filesystem::path& artDir, std::optional<Restart>& restart) {
   engine::Log::Info("content from " + contentDir.string());
   if (artDir.empty())
     engine::Log::Warning("no rasterised art found: sprites are drawn as their stand-ins");
@@ -197,6 +206,8 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
       engine::Log::Error("cannot play the script: " + error);
       return 2;
     }
+    if (options.scriptFromLine)
+      script->StartAtLine(static_cast<int>(*options.scriptFromLine));
   }
   storage::KeyValueStore store = OpenPlayerStore(*dataDir);
   struct StoreRelease {
@@ -253,7 +264,8 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     return 1;
   AttachAudioSources();
 
-  app::PlayScript::World world{engine.Scenes(), ui, *dataDir, nullptr, false, nullptr, nullptr};
+  app::PlayScript::World world{engine.Scenes(), ui,      *dataDir, nullptr, false,
+                               nullptr,         nullptr, {},       nullptr, nullptr};
   world.measuresText = renderer != nullptr;
   world.markedControl = [](int part, int step) -> engine::GameObject* {
     game::TutorialStepBase* marker = game::TutorialStepBase::Find(
@@ -270,6 +282,10 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     world.screenshot = [&renderer](const std::string& file, std::string& error) {
       return renderer->SaveScreenshot(file, error);
     };
+  const auto adminHttp = std::make_shared<net::HttpClient>();
+  world.admin = app::GameScriptHooks::AdminListener(settings::Settings::Current(), adminHttp);
+  world.accountId = [dir = *dataDir] { return app::GameScriptHooks::AccountId(dir); };
+  world.balances = [&ui] { return app::GameScriptHooks::Balances(ui.ScreenSize()); };
   const auto runStarted = std::chrono::steady_clock::now();
   int status = 0;
   app::RunTiming timing;
@@ -292,6 +308,14 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
       if (!script->Failure().empty()) {
         engine::Log::Error("the script stopped at " + script->Failure());
         status = app::AppOptions::kTimedOutStatus;
+        break;
+      }
+      if (script->RestartRequested()) {
+        std::optional<long> left;
+        if (options.timeLimitSeconds)
+          left = *options.timeLimitSeconds -
+                 std::chrono::duration_cast<std::chrono::seconds>(started - runStarted).count();
+        restart = Restart{*dataDir, script->ResumeLine(), left};
         break;
       }
       if (script->Finished())
@@ -323,7 +347,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
   engine::Log::Info("quillmere stopped after " + std::to_string(frame) + " frames");
   if (options.reportTiming)
     std::printf("%s\n", timing.Report().c_str());
-  if (!options.screenshotFile.empty()) {
+  if (!options.screenshotFile.empty() && !restart) {
     std::string error;
     if (!renderer->SaveScreenshot(options.screenshotFile, error)) {
       engine::Log::Error("cannot write the screenshot " + options.screenshotFile + ": " + error);
@@ -349,6 +373,12 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const std::filesystem::path executable = app::AppPaths::Executable(argv[0]);
-  return Run(*options, app::AppPaths::ContentDirectory(options->contentDir, executable),
-             app::AppPaths::ArtDirectory(executable));
+  std::optional<Restart> restart;
+  const int status = Run(*options, app::AppPaths::ContentDirectory(options->contentDir, executable),
+                         app::AppPaths::ArtDirectory(executable), restart);
+  if (!restart)
+    return status;
+  return app::RunRestart::Exec(
+      argv[0], app::RunRestart::NextArguments({argv + 1, argv + argc}, restart->dataDir,
+                                              restart->line, restart->secondsLeft));
 }

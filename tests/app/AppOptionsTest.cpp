@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
+#include "app/RunRestart.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
                        {{"--lang", "JP"}, "goes with --contact-sheet"},
                        {{"--time-limit", "0"}, "above 0"},
                        {{"--time-limit", "ten"}, "above 0"},
-                       {{"--script"}, "needs a value"}};
+                       {{"--script"}, "needs a value"},
+                       {{"--script-from", "3"}, "goes with --script"},
+                       {{"--script", "a.play", "--script-from", "0"}, "line number from 1"},
+                       {{"--script", "a.play", "--script-from", "x"}, "line number from 1"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));
@@ -55,6 +59,41 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
 }  // namespace
 
 namespace {
+
+// A restarted run keeps every other argument, is pinned to the data directory the first run
+// used (a run without --data-dir would otherwise land wherever the default points), and gets
+// the line and the time left in place of any earlier ones.
+TEST(RunRestartTest, TheNextStartGoesOnFromTheLineWithTheTimeLeft) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Args arguments;
+    std::optional<long> secondsLeft;
+    Args next;
+  };
+  const Case cases[] = {
+      {"a first restart",
+       {"--headless", "--script", "p.play", "--time-limit", "300", "--settings", "s.json"},
+       250,
+       {"--headless", "--script", "p.play", "--settings", "s.json", "--data-dir", "/d",
+        "--script-from", "42", "--time-limit", "250"}},
+      {"a second restart",
+       {"--script", "p.play", "--data-dir", "/d", "--script-from", "7", "--time-limit", "9"},
+       0,
+       {"--script", "p.play", "--data-dir", "/d", "--script-from", "42", "--time-limit", "1"}},
+      {"no time limit",
+       {"--script", "p.play"},
+       {},
+       {"--script", "p.play", "--data-dir", "/d", "--script-from", "42"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app::RunRestart::NextArguments(c.arguments, "/d", 42, c.secondsLeft), c.next);
+    std::string error;
+    auto parsed = app::AppOptions::Parse(c.next, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->scriptFromLine, 42);
+  }
+}
 
 TEST(AppOptionsTest, AScreenshotRunIsHeadlessAndStopsByItself) {
   std::string error;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/PlayScript.h"
 #include "platform/ui/Button.h"
@@ -24,11 +27,22 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
       "wait-delivered\n"
       "screenshot out.png\n"
       "wait-text Top/Coins/Amount  1,980,000 coins \n"
-      "tap-step  SlotMachine Step10\n",
+      "tap-step  SlotMachine Step10\n"
+      "drag 10 20 30.5 40 12\n"
+      "admin /admin/game/credit {\"uid\": \"$uid\", \"coins\": 5}\n"
+      "admin /admin/clock\n"
+      "wait-balances\n"
+      "restart\n",
       error);
   ASSERT_TRUE(script) << error;
   const auto& steps = script->Steps();
-  ASSERT_EQ(steps.size(), 10u);
+  ASSERT_EQ(steps.size(), 15u);
+  EXPECT_FLOAT_EQ(steps[10].x2, 30.5f);
+  EXPECT_EQ(steps[10].count, 12);
+  EXPECT_EQ(steps[11].text, "/admin/game/credit");
+  EXPECT_EQ(steps[11].shown, "{\"uid\": \"$uid\", \"coins\": 5}");
+  EXPECT_EQ(steps[12].shown, "{}") << "an empty body by default";
+  EXPECT_EQ(steps[14].kind, app::PlayScript::Kind::Restart);
   EXPECT_EQ(steps[9].part, 3);
   EXPECT_EQ(steps[9].tutorialStep, 10);
   EXPECT_EQ(steps[8].text, "Top/Coins/Amount");
@@ -58,7 +72,15 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
                        {"tap-step None Step1", "a tutorial part"},
                        {"tap-step NameChange Step11", "Step1 to Step10"},
                        {"tap-step NameChange Step0", "Step1 to Step10"},
-                       {"tap-step NameChange Step2 now", "a tutorial part"}};
+                       {"tap-step NameChange Step2 now", "a tutorial part"},
+                       {"drag 1 2 3", "four numbers"},
+                       {"drag 1 2 3 4 0", "four numbers"},
+                       {"drag 1 2 3 4 5 6", "four numbers"},
+                       {"admin /api/v1/player {}", "a route of the test controls"},
+                       {"admin /admin/game/credit {\"uid\":$uid}", "not JSON"},
+                       {"admin /admin/game/credit {\"uid\":", "not JSON"},
+                       {"restart now", "restart takes no argument"},
+                       {"wait-balances coins", "takes no argument"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::PlayScript::Parse(bad.text, error)) << bad.text;
@@ -69,7 +91,7 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
 class PlayScriptRunTest : public uitest::UiFixture {
  protected:
   app::PlayScript::World world{
-      runtime.GetEngine().Scenes(), ui, {}, nullptr, false, nullptr, nullptr};
+      runtime.GetEngine().Scenes(), ui, {}, nullptr, false, nullptr, nullptr, {}, nullptr, nullptr};
 
   // Advances the script once a frame, as the game's loop does.
   void Play(app::PlayScript& script, int frames) {
@@ -240,6 +262,149 @@ TEST_F(PlayScriptRunTest, AScreenshotInARunThatDrawsNothingStopsTheScript) {
   EXPECT_NE(script->Failure().find("line 2: cannot save a.png: this run draws nothing"),
             std::string::npos)
       << script->Failure();
+}
+
+// The devserver's test controls as a transport: each request is kept and answered at the next
+// pump with the next canned reply.
+class FakeAdmin : public net::Transport {
+ public:
+  RequestId Send(net::HttpRequest request, Completion done) override {
+    sent.push_back(std::move(request));
+    m_waiting.push_back(std::move(done));
+    return sent.size();
+  }
+  void Pump() override {
+    while (!m_waiting.empty() && !replies.empty()) {
+      net::HttpResponse response;
+      response.outcome = net::HttpOutcome::Completed;
+      response.status = replies.front().first;
+      response.body = replies.front().second;
+      replies.pop_front();
+      Completion done = std::move(m_waiting.front());
+      m_waiting.pop_front();
+      done(std::move(response));
+    }
+  }
+  size_t InFlight() const override { return m_waiting.size(); }
+
+  std::vector<net::HttpRequest> sent;
+  std::deque<std::pair<long, std::string>> replies;
+
+ private:
+  std::deque<Completion> m_waiting;
+};
+
+class PlayScriptAdminTest : public PlayScriptRunTest {
+ protected:
+  PlayScriptAdminTest() {
+    world.admin = {&admin, "http://127.0.0.1:9", "secret"};
+    world.accountId = [this] { return account; };
+  }
+  std::optional<app::PlayScript> Parse(const std::string& text) {
+    std::string error;
+    auto script = app::PlayScript::Parse(text, error);
+    EXPECT_TRUE(script) << error;
+    return script;
+  }
+
+  FakeAdmin admin;
+  std::string account = "guest-7";
+};
+
+// An admin step posts its body with the account put in, waits for the answer and goes on
+// only on a 200; anything else stops the script with the answer.
+TEST_F(PlayScriptAdminTest, AnAdminStepPostsWithTheAccountAndWaitsForA200) {
+  auto script = Parse(
+      "admin /admin/game/force-spins {\"uid\":\"$uid\",\"also\":[\"$uid\"]}\n"
+      "admin /admin/clock {\"advanceMs\":5}\nframes 1\n");
+  Play(*script, 5);
+  ASSERT_EQ(admin.sent.size(), 1u);
+  EXPECT_FALSE(script->Finished()) << "no answer yet";
+  EXPECT_EQ(admin.sent[0].url, "http://127.0.0.1:9/admin/game/force-spins");
+  EXPECT_EQ(admin.sent[0].method, net::HttpMethod::Post);
+  EXPECT_EQ(admin.sent[0].body, R"({"uid":"guest-7","also":["guest-7"]})");
+  EXPECT_EQ(admin.sent[0].headers.Find("Authorization"), "Bearer secret");
+  admin.replies = {{200, "{}"}, {200, "{}"}};
+  Play(*script, 5);
+  EXPECT_TRUE(script->Finished());
+  ASSERT_EQ(admin.sent.size(), 2u) << "each step sends once";
+  EXPECT_EQ(admin.sent[1].body, R"({"advanceMs":5})");
+
+  script = Parse("admin /admin/game/credit {\"uid\":\"$uid\"}\nframes 1\n");
+  admin.replies = {{404, "no such player"}};
+  Play(*script, 5);
+  EXPECT_NE(script->Failure().find("line 1: admin /admin/game/credit answered 404: no such player"),
+            std::string::npos)
+      << script->Failure();
+}
+
+TEST_F(PlayScriptAdminTest, AnAdminStepWithoutTheListenerOrAnAccountStopsTheScript) {
+  struct Case {
+    const char* what;
+    bool listener;
+    const char* account;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"no test controls", false, "guest-7", "needs the devserver's test controls"},
+      {"not signed in yet", true, "", "$uid needs a signed-in account"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.admin.transport = c.listener ? &admin : nullptr;
+    account = c.account;
+    auto script = Parse("admin /admin/game/player {\"uid\":\"$uid\"}\nframes 1\n");
+    Play(*script, 3);
+    EXPECT_NE(script->Failure().find(c.failure), std::string::npos) << script->Failure();
+    EXPECT_TRUE(admin.sent.empty());
+  }
+}
+
+// The balances are compared every frame with the last record read, and the record is read
+// again while they differ; what differed is in the step's description.
+TEST_F(PlayScriptAdminTest, WaitBalancesHoldsUntilHeldAndShownAmountsEqualTheServers) {
+  int64_t held = 10;
+  std::optional<int64_t> shown = 9;
+  world.balances = [&] {
+    return std::vector<app::PlayScript::Balance>{{"coins", "/coinCount", held, shown},
+                                                 {"city level", "/city/cityLevel", 2, {}}};
+  };
+  auto script = Parse("wait-balances\nframes 1\n");
+  admin.replies = {{200, R"({"coinCount":10,"city":{"cityLevel":2}})"}};
+  Play(*script, 5);
+  EXPECT_FALSE(script->Finished());
+  EXPECT_EQ(script->Waiting(), "line 1: wait-balances (coins: server 10, client shows 9)");
+  ASSERT_EQ(admin.sent.size(), 1u);
+  EXPECT_EQ(admin.sent[0].url, "http://127.0.0.1:9/admin/game/player");
+  EXPECT_EQ(admin.sent[0].body, R"({"uid":"guest-7"})");
+
+  shown = 10;
+  held = 11;
+  Play(*script, 2);
+  EXPECT_EQ(script->Waiting(), "line 1: wait-balances (coins: server 10, client holds 11)");
+  shown.reset();  // a bar off the screen shows nothing to compare
+  held = 10;
+  Play(*script, 5);
+  EXPECT_TRUE(script->Finished());
+}
+
+// A restart step ends the run's steps; the next start begins at the line after it.
+TEST_F(PlayScriptAdminTest, ARestartEndsTheRunAndTheNextStartGoesOnAfterIt) {
+  const std::string text = "frames 1\n\nrestart\n# again\nframes 2\nrestart\n";
+  auto script = Parse(text);
+  Play(*script, 10);
+  EXPECT_TRUE(script->RestartRequested());
+  EXPECT_FALSE(script->Finished());
+  EXPECT_EQ(script->ResumeLine(), 5);
+
+  auto next = Parse(text);
+  next->StartAtLine(script->ResumeLine());
+  EXPECT_EQ(next->Waiting(), "line 5: frames");
+  Play(*next, 10);
+  EXPECT_TRUE(next->RestartRequested());
+  EXPECT_EQ(next->ResumeLine(), 7) << "past the last step: the next start has nothing to do";
+  auto last = Parse(text);
+  last->StartAtLine(next->ResumeLine());
+  EXPECT_TRUE(last->Finished());
 }
 
 }  // namespace
