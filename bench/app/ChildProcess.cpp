@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 
 extern char** environ;
 
@@ -43,6 +45,16 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The words of QM_BENCH_CHILD_WRAPPER ("heaptrack -o /tmp/run"), which the child runs under.
+std::vector<std::string> Wrapper() {
+  std::vector<std::string> words;
+  const char* wrapper = std::getenv("QM_BENCH_CHILD_WRAPPER");
+  std::istringstream text(wrapper ? wrapper : "");
+  for (std::string word; text >> word;)
+    words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv,
@@ -50,7 +62,8 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv,
                                        const std::filesystem::path& out,
                                        const std::filesystem::path& err) {
   Result result;
-  std::vector<std::string> args = argv;
+  std::vector<std::string> args = Wrapper();
+  args.insert(args.end(), argv.begin(), argv.end());
   std::vector<std::string> env = Environment(extraEnv);
   std::vector<char*> argp = Pointers(args);
   std::vector<char*> envp = Pointers(env);

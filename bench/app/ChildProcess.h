@@ -22,7 +22,9 @@ class ChildProcess {
     std::string error;
   };
 
-  // Runs `argv` (argv[0] a path) with the environment plus `extraEnv` ("NAME=value", these win).
+  // Runs `argv` (argv[0] a path) with the environment plus `extraEnv` ("NAME=value", these
+  // win). With QM_BENCH_CHILD_WRAPPER set ("/usr/bin/heaptrack -o /tmp/run"), the child runs
+  // under that program instead, its words before argv; the figures are then the wrapper's.
   static Result Run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
                     const std::filesystem::path& out, const std::filesystem::path& err);
 
