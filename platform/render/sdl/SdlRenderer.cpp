@@ -161,9 +161,13 @@ void SdlRenderer::BeginFrame() {
                           static_cast<int>(m_viewport.width), static_cast<int>(m_viewport.height)};
   SDL_RenderSetViewport(m_renderer, &viewport);
   const SDL_Color background = ToSdlColor(m_background);
+  // Over the cleared frame an opaque background is a plain fill, far cheaper than a blend.
+  SDL_SetRenderDrawBlendMode(m_renderer,
+                             background.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(m_renderer, background.r, background.g, background.b, background.a);
   const SDL_Rect all{0, 0, viewport.w, viewport.h};
   SDL_RenderFillRect(m_renderer, &all);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   m_clips.clear();
   m_clipEmpty = false;
 }
@@ -304,8 +308,41 @@ void SdlRenderer::Submit(SDL_Texture* texture, Color color) {
     const Vector2 p = ToSdl(vertex.position);
     m_vertices.push_back({{p.x, p.y}, tint, {vertex.uv.x, vertex.uv.y}});
   }
+  if (texture == nullptr && FillPlainRectangle(tint))
+    return;
   SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                      m_indices.data(), static_cast<int>(m_indices.size()));
+}
+
+// SDL's software renderer blends every rectangle it makes of two untextured triangles, even an
+// opaque one, which costs a read of the frame per pixel; filled as a rectangle, an opaque one is
+// written straight. Only an upright rectangle of two triangles is taken.
+bool SdlRenderer::FillPlainRectangle(SDL_Color tint) {
+  if (m_vertices.size() != 4 || m_indices.size() != 6 || tint.a != 255)
+    return false;
+  float minX = m_vertices[0].position.x;
+  float maxX = minX;
+  float minY = m_vertices[0].position.y;
+  float maxY = minY;
+  for (const SDL_Vertex& vertex : m_vertices) {
+    minX = std::min(minX, vertex.position.x);
+    maxX = std::max(maxX, vertex.position.x);
+    minY = std::min(minY, vertex.position.y);
+    maxY = std::max(maxY, vertex.position.y);
+  }
+  for (const SDL_Vertex& vertex : m_vertices) {
+    const bool onX = vertex.position.x == minX || vertex.position.x == maxX;
+    const bool onY = vertex.position.y == minY || vertex.position.y == maxY;
+    if (!onX || !onY)
+      return false;
+  }
+  // SDL's own rectangle rule; an edge between pixels may fall one pixel off the triangles'.
+  const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
+  SDL_RenderFillRectF(m_renderer, &rect);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 void SdlRenderer::DrawCaption(const DrawCommand& sprite, const std::string& caption, Color color) {

@@ -15,6 +15,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_Color;
 
 namespace render {
 
@@ -79,6 +80,7 @@ class SdlRenderer final : public Renderer {
                 Color color);
   // Draws the scratch mesh with a texture (or none) and a tint.
   void Submit(SDL_Texture* texture, Color color);
+  bool FillPlainRectangle(SDL_Color tint);
   void DrawText(const DrawCommand& command);
   void DrawCaption(const DrawCommand& sprite, const std::string& caption, Color color);
   SDL_Texture* ProceduralTexture(const Sprite& sprite);

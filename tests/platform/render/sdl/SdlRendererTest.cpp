@@ -99,6 +99,7 @@ TEST_F(SdlRendererTest, ASpriteLandsInItsRectWithItsTint) {
       {"plain quad", {0, 1, 0, 1}, false, {0, 1, 0, 1}},
       {"tinted sprite", {1, 0, 0, 1}, true, {1, 0, 0, 1}},
       {"half transparent", {0, 0, 1, 0.5f}, true, {0, 0, 0.5f, 1}},
+      {"half transparent plain quad", {0, 0, 1, 0.5f}, false, {0, 0, 0.5f, 1}},
   };
   for (const Case& c : cases) {
     list.Clear();
