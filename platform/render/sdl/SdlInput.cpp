@@ -27,13 +27,12 @@ Vector2 SdlInput::FromWindow(float x, float y) const {
   return {x, m_fallbackSize.y - y};
 }
 
+// SDL has already made a touch on a window with a renderer a fraction of the renderer's
+// viewport, not of the window: read as the window's, a tap in a letterboxed window would land
+// beside where it was made.
 Vector2 SdlInput::FromTouch(float normalizedX, float normalizedY) const {
-  if (m_renderer != nullptr && m_renderer->Window() != nullptr) {
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(m_renderer->Window(), &w, &h);
-    return FromWindow(normalizedX * static_cast<float>(w), normalizedY * static_cast<float>(h));
-  }
+  if (m_renderer != nullptr && m_renderer->Window() != nullptr)
+    return m_renderer->TouchToScreen(normalizedX, normalizedY);
   return FromWindow(normalizedX * m_fallbackSize.x, normalizedY * m_fallbackSize.y);
 }
 

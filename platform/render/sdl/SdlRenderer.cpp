@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/render/Utf8.h"
 #include "platform/render/sdl/GlyphCache.h"
@@ -52,9 +53,13 @@ bool SdlRenderer::Open(const Options& options, std::string& error) {
     }
     m_videoStarted = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+      usable = {};
+    const WindowSize size = FirstWindowSize(width, height, usable.w, usable.h);
     m_window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window == nullptr) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -82,6 +87,21 @@ bool SdlRenderer::Open(const Options& options, std::string& error) {
   m_textures = std::make_unique<TextureCache>(m_renderer);
   UpdateViewport();
   return true;
+}
+
+SdlRenderer::WindowSize SdlRenderer::FirstWindowSize(int canvasWidth, int canvasHeight,
+                                                     int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0 || canvasWidth <= 0 || canvasHeight <= 0)
+    return {std::max(1, canvasWidth), std::max(1, canvasHeight)};
+  // Whole steps of the canvas's smallest shape (9 x 16 for 360 x 640), so the canvas fills the
+  // window exactly; nine tenths leave room for the window's frame and the desktop's bars.
+  const int unit = std::gcd(canvasWidth, canvasHeight);
+  const int stepW = canvasWidth / unit;
+  const int stepH = canvasHeight / unit;
+  constexpr double kShare = 0.9;
+  const int steps = std::max(
+      1, static_cast<int>(std::min(kShare * usableWidth / stepW, kShare * usableHeight / stepH)));
+  return {stepW * steps, stepH * steps};
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -149,6 +169,14 @@ Vector2 SdlRenderer::WindowToScreen(float x, float y) const {
   }
   const float px = x * scaleX - m_viewport.x;
   const float py = y * scaleY - m_viewport.y;
+  return {px, m_viewport.height - py};
+}
+
+Vector2 SdlRenderer::TouchToScreen(float x, float y) const {
+  SDL_Rect area{};
+  SDL_RenderGetViewport(m_renderer, &area);
+  const float px = static_cast<float>(area.x) + x * static_cast<float>(area.w) - m_viewport.x;
+  const float py = static_cast<float>(area.y) + y * static_cast<float>(area.h) - m_viewport.y;
   return {px, m_viewport.height - py};
 }
 

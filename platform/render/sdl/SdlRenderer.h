@@ -28,13 +28,24 @@ class TextureCache;
 class SdlRenderer final : public Renderer {
  public:
   struct Options {
-    int width = 360;  // the canvas in pixels: the headless surface, the window's first size
+    int width = 360;  // the canvas in pixels: the headless surface, the window's shape
     int height = 640;
     bool window = false;
     std::string title = "Quillmere";
     FontFiles fonts;  // empty paths: found among the installed fonts
     Color background{0.09f, 0.09f, 0.12f, 1.0f};
   };
+
+  struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+  };
+  // The window's first size: the canvas scaled, up or down, to the largest size of exactly its
+  // shape that takes at most nine tenths of the display's usable area each way; the canvas
+  // size itself when that area is unknown (0).
+  static WindowSize FirstWindowSize(int canvasWidth, int canvasHeight, int usableWidth,
+                                    int usableHeight);
 
   // Empty with a reason on failure (no display, no fonts are not failures: text is skipped).
   static std::unique_ptr<SdlRenderer> Create(const Options& options, std::string& error);
@@ -51,6 +62,9 @@ class SdlRenderer final : public Renderer {
   // A window position (SDL's pixels, y down) as a UI screen point (y up from the viewport's
   // bottom-left).
   Vector2 WindowToScreen(float x, float y) const;
+  // A touch as SDL hands it for a window with a renderer: a fraction of the renderer's
+  // current viewport (the canvas's letterboxed area once a frame is drawn), to the UI screen.
+  Vector2 TouchToScreen(float x, float y) const;
 
   // What the last frame drew at a UI screen pixel (y up).
   Color PixelAt(int x, int y) const;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -13,13 +15,16 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/sdl/SdlInput.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/render/sdl/TextLayout.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 
@@ -359,6 +364,126 @@ TEST_F(DialogSceneTest, AScreenshotOfTheDialogIsWrittenAtTheCanvasSize) {
 
 namespace {
 
+TEST(SdlWindowTest, TheFirstWindowIsTheCanvasScaledToNineTenthsOfTheUsableScreen) {
+  struct Case {
+    int usableWidth, usableHeight;
+    SdlRenderer::WindowSize expected;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1920, 1040, {522, 928}, "a landscape desktop: the height decides"},
+      {3840, 2100, {1062, 1888}, "a large display: scaled up past twice"},
+      {400, 2000, {360, 640}, "a narrow one: the width decides"},
+      {800, 560, {279, 496}, "smaller than the canvas: scaled down to fit"},
+      {0, 0, {360, 640}, "no display bounds: the canvas size"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SdlRenderer::FirstWindowSize(360, 640, c.usableWidth, c.usableHeight), c.expected)
+        << c.what;
+  }
+}
+
+// The window as a player has it, resized wider than the canvas: the dummy video driver's.
+class SdlWindowSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlRenderer::Options options;
+    options.window = true;
+    std::string error;
+    renderer = SdlRenderer::Create(options, error);
+    if (!renderer)
+      GTEST_SKIP() << "no window with SDL's dummy video driver: " << error;
+    SDL_SetWindowSize(renderer->Window(), 800, 1000);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    renderer->UpdateViewport();
+    int w = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(renderer->Window()), &w, nullptr);
+    if (w != 800)
+      GTEST_SKIP() << "the dummy driver kept the old size";
+    ui.SetRenderer(renderer.get());
+    ui.SetScreenSizeOverride(renderer->ViewportSize());
+    input.emplace(ui.Events(), renderer.get());
+
+    engine::GameObject& root = scene.CreateGameObject("Canvas");
+    ui::RectOf(root);
+    root.AddComponent<ui::Canvas>();
+    button = &ui::CreateUiObject(root, "Button");
+    ui::RectOf(*button).SetSizeDelta({80, 40});
+    ui::RectOf(*button).SetAnchoredPosition({100, -200});
+    button->AddComponent<ui::Image>();
+    button->AddComponent<ui::Button>().onClick.Add([this] { ++clicks; });
+    runtime.StepFrames(2);
+  }
+  void TearDown() override { ui.SetRenderer(nullptr); }
+
+  // Where the button's centre is in the window, from where the UI put it on the screen and
+  // the canvas's place in the window: 562 x 1000, centred, bars of 119 either side.
+  SDL_Point ButtonInWindow() const {
+    const Vector2 screen = ui::TestInput::ScreenCenter(*button);
+    return {119 + static_cast<int>(std::lround(screen.x)),
+            1000 - static_cast<int>(std::lround(screen.y))};
+  }
+  void Push(SDL_Event event) {
+    SDL_PushEvent(&event);
+    input->Poll();
+    runtime.StepFrames(1);
+  }
+  void Click(int x, int y) {
+    SDL_Event event{};
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    event.type = SDL_MOUSEBUTTONDOWN;
+    Push(event);
+    event.type = SDL_MOUSEBUTTONUP;
+    Push(event);
+  }
+  void Touch(float x, float y) {
+    SDL_Event event{};
+    event.tfinger.fingerId = 5;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    event.type = SDL_FINGERDOWN;
+    Push(event);
+    event.type = SDL_FINGERUP;
+    Push(event);
+  }
+
+  engine::TestRuntime runtime;
+  ui::UiSystem ui{runtime.GetEngine()};
+  engine::Scene& scene = runtime.GetEngine().Scenes().CreateScene("Window");
+  std::unique_ptr<SdlRenderer> renderer;
+  std::optional<render::SdlInput> input;
+  engine::GameObject* button = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(SdlWindowSceneTest, AClickATouchAndEscapeReachTheCanvasThroughTheLetterbox) {
+  EXPECT_EQ(renderer->ViewportSize(), (Vector2{562, 1000}));
+  // Canvas units grow with the window: the button keeps its place on the 360 x 640 canvas.
+  const Vector2 screen = ui::TestInput::ScreenCenter(*button);
+  EXPECT_NEAR(screen.x, (180 + 100) * 562.0f / 360.0f, 1.0f);
+  EXPECT_NEAR(screen.y, (320 - 200) * 1000.0f / 640.0f, 1.0f);
+
+  const SDL_Point at = ButtonInWindow();
+  Click(at.x, at.y);
+  EXPECT_EQ(clicks, 1) << "the mouse at " << at.x << "," << at.y;
+  Touch(static_cast<float>(at.x) / 800.0f, static_cast<float>(at.y) / 1000.0f);
+  EXPECT_EQ(clicks, 2) << "a finger at the same place, which SDL hands on within the canvas";
+  Click(at.x - 119, at.y);  // as far left again: the same spot without the bar's offset
+  Touch(static_cast<float>(at.x) / 800.0f, 0.02f);
+  EXPECT_EQ(clicks, 2) << "beside the button nothing is pressed";
+
+  int backs = 0;
+  ui.Events().onBackKey.Add([&] { ++backs; });
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.sym = SDLK_ESCAPE;
+  Push(escape);
+  EXPECT_EQ(backs, 1);
+}
+
 TEST(SdlWindowTest, AWiderWindowLetterboxesTheCanvasAndMapsPointersIntoIt) {
   render::SdlRenderer::Options options;
   options.window = true;
@@ -366,7 +491,13 @@ TEST(SdlWindowTest, AWiderWindowLetterboxesTheCanvasAndMapsPointersIntoIt) {
   auto renderer = render::SdlRenderer::Create(options, error);
   if (!renderer)
     GTEST_SKIP() << "no window with SDL's dummy video driver: " << error;
-  EXPECT_EQ(renderer->ViewportSize(), (render::Vector2{360, 640}));
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  const SdlRenderer::WindowSize first = SdlRenderer::FirstWindowSize(360, 640, usable.w, usable.h);
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(renderer->Window(), &windowW, &windowH);
+  EXPECT_EQ((SdlRenderer::WindowSize{windowW, windowH}), first);
 
   SDL_SetWindowSize(renderer->Window(), 720, 640);
   SDL_PumpEvents();
