@@ -107,7 +107,8 @@ class SlotController : public engine::Component {
   engine::Ref<engine::GameObject> _coinParticle;
   engine::Ref<engine::GameObject> _coinParticle2;
   engine::Ref<engine::GameObject> _coinParticle3;
-  tween::AnimationCurve m_infoTextDisplayCurve;
+  // Templates cannot name curves; an empty curve would hold the result text at scale 0.
+  tween::AnimationCurve m_infoTextDisplayCurve = tween::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
   // The reels (their own component).
   engine::Ref<SlotReels> _slotReels;

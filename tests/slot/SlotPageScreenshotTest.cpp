@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "src/city/City_table.h"
+#include "src/framework/DataTableModule.h"
+#include "src/framework/GameCore.h"
+#include "src/framework/StyledText.h"
+#include "src/network/PlayerDataController.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/slot/SlotPageFixture.h"
 
@@ -51,6 +57,52 @@ TEST_P(SlotPageScreenshotTest, EveryLabelFitsItsBox) {
   shots.Save("slot_page_auto");
   ASSERT_TRUE(input.Tap(kSpinButton));
   input.Release();
+}
+
+// A spin's payout grows in under the reels and stays there whole: at full size, on the
+// screen and inside its box, for the shortest and the longest amounts the label shows.
+TEST_P(SlotPageScreenshotTest, ASpinsPayoutShowsWholeOnTheScreen) {
+  ASSERT_TRUE(shots) << shots.Error();
+  game::DataTableModule* tables = game::GameCore::DataTable();
+  ASSERT_NE(tables, nullptr);
+  tables->LoadDataTable<game::City_table>("city_table");
+  ASSERT_TRUE(runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }));
+  game::PlayerDataController::SetNowLevel(1);
+  game::PlayerDataController::SetEnergyCount(50'003);  // the three spins' stakes
+  StartOnSlotPage();
+  tutorial->InTutorial = true;  // the reels land on the asked result without a server
+
+  struct Case {
+    const char* condition;
+    int32_t multiply;
+    const char* shown;
+    const char* picture;
+  };
+  const Case cases[] = {{"OneCoinBag", 1, "5,000", "slot_page_payout"},
+                        {"Coin", 49'999, "1000M", "slot_page_payout_long"},
+                        {"TwoCoin", 3, "18K", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    slot->MultiplySpin = c.multiply;
+    slot->SetupSpecificSpin(c.condition);
+    ASSERT_TRUE(input.Tap(kSpinButton)) << input.LastError();
+    runtime.Step(4000);
+    game::StyledText* payout = GetParam().code == game::LanguageCode::JP ? slot->_JPInfoText.Get()
+                                                                         : slot->_ENInfoText.Get();
+    ASSERT_NE(payout, nullptr);
+    EXPECT_EQ(payout->GetText(), std::string(c.shown) + " ");
+    ui::RectTransform& rect = ui::RectOf(payout->GetGameObject());
+    EXPECT_FLOAT_EQ(rect.GetLocalScale().x, 1.0f) << "the payout has grown in";
+    EXPECT_FLOAT_EQ(rect.GetLocalScale().y, 1.0f);
+    const auto corners = rect.GetWorldCorners();
+    EXPECT_GE(corners[0].x, 0.0f);
+    EXPECT_LE(corners[2].x, 360.0f);
+    EXPECT_GE(corners[0].y, 0.0f);
+    EXPECT_LE(corners[2].y, 640.0f);
+    ExpectEveryLabelFits(payout->GetGameObject(), "Machine/InfoText");
+    if (c.picture != nullptr)
+      shots.Save(c.picture);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SlotPageScreenshotTest, screens::BothLanguages(),

@@ -401,6 +401,10 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
   Vector2 across = command.corners[2] - command.corners[1];
   Vector2 down = command.corners[0] - command.corners[1];
   const Vector2 box = command.size;
+  // A box scaled down to nothing on either axis (a label growing in from scale 0) shows nothing;
+  // drawing it unscaled would put the text beside the point it collapsed to.
+  if ((box.x > 0 && Length(across) <= 0) || (box.y > 0 && Length(down) <= 0))
+    return;
   float scale = 1;
   if (box.x > 0 && Length(across) > 0)
     scale = Length(across) / box.x;

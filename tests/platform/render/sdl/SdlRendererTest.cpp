@@ -246,6 +246,44 @@ TEST_F(SdlRendererTest, TextAlignsAndWrapsWithinItsBox) {
   EXPECT_GT(InkedPixels({narrow.x, narrow.YMax() - 60, narrow.width, 30}), 30);  // second line
 }
 
+// A label scaled to nothing on an axis (the moment a grow-in starts, or a curve that never
+// leaves 0) draws no glyph anywhere; a label at any real scale draws inside its scaled box.
+TEST_F(SdlRendererTest, TextScaledToNothingDrawsNothing) {
+  if (!HasFonts())
+    GTEST_SKIP() << "fonts from scripts/setup are not installed";
+  struct Case {
+    float scaleX, scaleY;
+    bool inked;
+  };
+  const Case cases[] = {
+      {0, 0, false}, {0, 1, false}, {1, 0, false}, {0.5f, 0.5f, true}, {1, 1, true}};
+  const Rect box{30, 300, 300, 40};
+  const Vector2 centre{box.x + box.width / 2, box.y + box.height / 2};
+  for (const Case& c : cases) {
+    list.Clear();
+    const float halfW = box.width / 2 * c.scaleX, halfH = box.height / 2 * c.scaleY;
+    DrawCommand& text = AddQuad(list, box, {1, 1, 1, 1}, DrawKind::Text);
+    text.corners = {
+        Vector2{centre.x - halfW, centre.y - halfH}, Vector2{centre.x - halfW, centre.y + halfH},
+        Vector2{centre.x + halfW, centre.y + halfH}, Vector2{centre.x + halfW, centre.y - halfH}};
+    text.bounds = {centre.x - halfW, centre.y - halfH, 2 * halfW, 2 * halfH};
+    text.text = "5,000";
+    text.fontSize = 26;
+    text.alignment = render::TextAlignment::Center;
+    renderer->Render(list);
+    const int everywhere = InkedPixels({0, 240, 360, 160});  // the band the box lies in
+    if (c.inked) {
+      EXPECT_GT(everywhere, 30) << c.scaleX << "x" << c.scaleY;
+      EXPECT_EQ(
+          InkedPixels({centre.x - halfW - 1, centre.y - halfH - 1, 2 * halfW + 2, 2 * halfH + 2}),
+          everywhere)
+          << c.scaleX << "x" << c.scaleY << " drew outside its scaled box";
+    } else {
+      EXPECT_EQ(everywhere, 0) << c.scaleX << "x" << c.scaleY;
+    }
+  }
+}
+
 // Each glyph takes its colour run's colour, also where a wrap splits the run; the rest of the
 // text keeps the command's colour.
 TEST_F(SdlRendererTest, TextDrawsEachColourRunInItsColourAcrossAWrap) {
