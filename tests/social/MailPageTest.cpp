@@ -249,13 +249,13 @@ TEST_F(MailTest, TheMailPageFillsTheBodyFromTheMailsValuesAndReusesItsBadges) {
   const std::vector<Case> cases = {
       {"^mail_event_reward_text",
        {"3", "Spring Cup"},
-       "You placed 3 in Spring Cup. Here is your reward!"},
-      {"^mail_event_reward_text", {"3"}, "You placed 3 in {1}. Here is your reward!"},
+       "You reached rank 3 in Spring Cup. Here is your reward!"},
+      {"^mail_event_reward_text", {"3"}, "You reached rank 3 in {1}. Here is your reward!"},
       {"^mail_event_reward_text", nlohmann::json::array(),
-       "You placed {0} in {1}. Here is your reward!"},
+       "You reached rank {0} in {1}. Here is your reward!"},
       {"^mail_event_reward_text",
        {"3", "Spring Cup", "spare"},
-       "You placed 3 in Spring Cup. Here is your reward!"},
+       "You reached rank 3 in Spring Cup. Here is your reward!"},
       {"Hello {0}, see {1}", {"x", "y"}, "Hello {0}, see {1}"},
   };
   const int64_t base = NowMs() + 10000;
