@@ -288,9 +288,12 @@ TEST_F(RouletteEventTest, TheRulesPageListsItemsByTheirPointsAndClosesAtTheRunsE
   ServeBoard({{"A", 1}}, 1, 1);
   OpenBoard();
   ASSERT_TRUE(input.Tap(Board()->m_infoBtn->GetGameObject())) << input.LastError();
-  Run(400);
+  ASSERT_TRUE(
+      RunUntil([&] { return PageOf<game::RouletteInfoUI>(game::UIPageType::RouletteInfoUI); }));
   auto* info = PageOf<game::RouletteInfoUI>(game::UIPageType::RouletteInfoUI);
-  ASSERT_NE(info, nullptr);
+  // Before the countdown's next second: the time left shows from the opening.
+  EXPECT_FALSE(Text(info->m_timer).empty());
+  Run(400);
   EXPECT_EQ(Text(info->m_ruleInfo), "^event_roulette_rule_info");
   std::vector<std::string> icons;
   std::vector<std::string> amounts;

@@ -96,6 +96,9 @@ void RouletteInfoUI::OnOpen(const std::any& data) {
   m_endTime = info.RouletteEndTime;
   m_currentRemainTime = m_endTime - EventTimes::NowSec();
   m_hasEnd = m_currentRemainTime <= 0;
+  // The countdown writes only when the second changes: the time left shows from the opening.
+  if (ui::TextLabel* timer = m_timer.Get(); timer != nullptr && !m_hasEnd)
+    timer->SetText(Extension::ToTime(m_currentRemainTime, false, false));
   EventImages::Load(m_bgImage.Get(), info.PopupBGImageString);
   EventImages::Load(m_titleImage.Get(), GameUtility::DecodeImageKey(info.TitleImageKey));
   SetInfoPage(info);
