@@ -79,6 +79,21 @@ class FriendTabDevServerTest : public DevServerBase, public mainscreen::MainScre
     runtime.StepFrames(1);
     ASSERT_TRUE(input.Tap(object)) << input.LastError();
   }
+  void ClearJournal() {
+    auto admin = server.Admin();
+    admin.Send("DELETE", "/admin/requests");
+  }
+  // How many batched reloads the server answered since the journal was last emptied.
+  int ReloadsSent() {
+    auto admin = server.Admin();
+    const Json journal = admin.Get("/admin/requests").Json();
+    int count = 0;
+    for (const auto& request : journal["requests"]) {
+      if (request.value("path", "") == "/api/v1/batch")
+        ++count;
+    }
+    return count;
+  }
   bool FriendsWith(const std::string& uid) { return Model().CheckFriendListHasExist(uid); }
   game::GameDataModule& Model() { return *game::GameCore::GameData(); }
   static std::vector<std::string> ShownUids(
@@ -132,9 +147,13 @@ TEST_F(FriendTabDevServerTest, ARecommendedPlayerInvitedFromItsRowIsASentRequest
 
   Tap(page->RecommendRows()[0]->m_acceptBtn->GetGameObject());
   ASSERT_TRUE(Pace([this] { return page->NeedForceUpdate(); })) << "the invitation failed";
+  ClearJournal();
   Tap(page->_friendToggle->GetGameObject());
-  ASSERT_TRUE(page->IsRequesting()) << "the owed reload starts with the page's display";
+  // The owed reload starts with the page's display; on a quick loopback its whole batch may be
+  // answered within the tap's own frames, so the server's journal tells that it was sent.
+  EXPECT_FALSE(page->NeedForceUpdate()) << "the owed reload was kept for later";
   WaitForReload();
+  EXPECT_GE(ReloadsSent(), 1) << "the owed reload starts with the page's display";
   Tap(page->_invitationToggle->GetGameObject());
   EXPECT_EQ(ShownUids(page->PendingRows()), (std::vector<std::string>{invited}));
   const std::vector<std::string> recommended = ShownUids(page->RecommendRows());
