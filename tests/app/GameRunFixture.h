@@ -71,7 +71,7 @@ class GameRunFixture : public ::testing::Test {
     m_logFile = work / (name + ".log");
     return "LANG=" + language + " LC_ALL=" + language + " exec \"" + std::string(QM_QUILLMERE) +
            "\" --headless --script \"" + scriptFile.string() + "\" --time-limit " +
-           std::to_string(kTimeLimitSeconds) + " --content \"" + QM_CONTENT_DIR +
+           std::to_string(timeLimitSeconds) + " --content \"" + QM_CONTENT_DIR +
            "\" --settings \"" + overlayFile.string() + "\" --data-dir \"" + DataDir().string() +
            "\" > \"" + m_logFile.string() + "\" 2>&1";
   }
@@ -135,6 +135,8 @@ class GameRunFixture : public ::testing::Test {
   devserver::testing::DevServerProcess server;
   std::filesystem::path work;
   std::string dataName = "data";
+  // A test whose runs play longer than most raises it.
+  int timeLimitSeconds = kTimeLimitSeconds;
   std::string uid;
   std::string idToken;
   std::string m_log;
