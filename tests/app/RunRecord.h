@@ -101,8 +101,8 @@ class RunRecord {
 
   // The same, distinct and sorted: requests in parallel answer in any order, and analytics
   // batches and downloads split by timing.
-  std::vector<std::string> TakeRequests() const {
-    const std::vector<std::string> inOrder = TakeRequestsInOrder();
+  std::vector<std::string> TakeRequests() const { return Distinct(TakeRequestsInOrder()); }
+  static std::vector<std::string> Distinct(const std::vector<std::string>& inOrder) {
     const std::set<std::string> distinct(inOrder.begin(), inOrder.end());
     return {distinct.begin(), distinct.end()};
   }
@@ -149,6 +149,11 @@ class RunRecord {
 
   // The record of a run as the checked-in file holds it.
   std::string Record(const std::string& log, const std::vector<std::string>& storeWrites) const {
+    return Record(log, storeWrites, TakeRequestsInOrder());
+  }
+  // The same with the requests a test has already taken, in order.
+  std::string Record(const std::string& log, const std::vector<std::string>& storeWrites,
+                     const std::vector<std::string>& requestsInOrder) const {
     std::string text = "# events\n";
     for (const auto& line : TakeEvents())
       text += line + "\n";
@@ -156,7 +161,7 @@ class RunRecord {
     for (const auto& line : Scenes(log))
       text += line + "\n";
     text += "# requests\n";
-    for (const auto& line : TakeRequests())
+    for (const auto& line : Distinct(requestsInOrder))
       text += line + "\n";
     text += "# key-value writes\n";
     for (const auto& line : storeWrites)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,54 +24,25 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using app::testing::RunRecord;
 
-// The tutorial's parts as the player taps through them. Variant B speaks through hint lines;
-// with the extra steps its notes before the first attack and the raid are alerts.
+// The first two parts as the player taps through them; the whole tutorial is in the play
+// scripts beside these tests, for any run that starts with it.
 constexpr const char* kFirstBuilding =
     "tap-step CreateFirstBuilding Step2\n"                    // the build-list button
     "tap-step CreateFirstBuilding Step3\n";                   // land 3's entry: the first house
 constexpr const char* kName = "tap-step NameChange Step3\n";  // the name dialog's confirm
 
-std::string SlotPart(bool extraSteps) {
-  const auto spins = [](int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-      text += "tap-step SlotMachine Step2\n";
-    return text;
-  };
-  const std::string note = extraSteps ? "tap-step SlotMachine Step7\n" : "";
-  return "tap-step SlotMachine Step1\n" +  // the slot tab
-         spins(4) +                        // coins, then the first attack
-         note +
-         "tap-step SlotMachine Step3\n"    // the house of the first target
-         "tap-step SlotMachine Step4\n" +  // back to the slot
-         spins(7) +                        // to the second attack
-         "tap-step SlotMachine Step5\n"
-         "tap-step SlotMachine Step4\n" +
-         spins(3) +  // to the raid
-         note +
-         "tap-step SlotMachine Step5\n"  // three digs
-         "tap-step SlotMachine Step3\n"
-         "tap-step SlotMachine Step6\n"
-         "tap-step SlotMachine Step4\n" +
-         spins(4);
+std::string PlayFile(const std::string& name) {
+  std::ifstream file(fs::path(QM_PLAY_SCRIPTS_DIR) / name);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
 }
-
-// The reward alert's button, then normal play on the server's balances.
-constexpr const char* kEnd =
-    "tap-step SlotMachine Step7\n"
-    "wait-gone AlertPopup/Box\n"
-    "wait-text SlotPage/Controls/TopNav/Coins/Amount 1,000,000\n"
-    "wait-text SlotPage/Controls/TopNav/Energy/Count 50\n";
 
 class TutorialDevServerTest : public app::testing::GameRunFixture {
  protected:
   // A whole tutorial keeps to the wall clock for minutes: its spins, shows and pauses.
   TutorialDevServerTest() : GameRunFixture("qm-tutorial") { timeLimitSeconds = 600; }
-
-  void SetUp() override {
-    GameRunFixture::SetUp();
-    SetRemoteConfig({{"tutorial_type", "B"}});
-  }
 
   void SetRemoteConfig(const Json& values) {
     auto reply = server.Admin().Send("PUT", "/admin/remote-config", values.dump(),
@@ -86,22 +58,44 @@ class TutorialDevServerTest : public app::testing::GameRunFixture {
                     {"ExtraStepInTutorial", 1}}}};
     std::ofstream(server.DataDir() / "game-rules.json") << rules.dump();
     server.Restart();
-    SetRemoteConfig({{"tutorial_type", "B"}, {"login_menu_type", "B"}});
+    SetRemoteConfig({{"login_menu_type", "B"}});
   }
 
   storage::KeyValueStore Device() const {
     return storage::KeyValueStore::Open(DataDir() / storage::KeyValueStore::kFileName);
   }
-  int StoredProgress() const { return Device().GetInt("Tutorial", -1); }
+  // A device that never stored it reads 0, as the game does.
+  int StoredProgress() const { return Device().GetInt("Tutorial", 0); }
 
-  // The game-server requests (below /api/v1) of the runs since the journal was last emptied,
-  // oldest first.
-  std::vector<std::string> GameRequests() const {
+  static std::vector<std::string> GameRequests(const std::vector<std::string>& requests) {
     std::vector<std::string> game;
-    for (const std::string& line : record.TakeRequestsInOrder())
+    for (const std::string& line : requests)
       if (line.find(" /api/v1/") != std::string::npos)
         game.push_back(line);
     return game;
+  }
+  // The game-server requests (below /api/v1) since the journal was last emptied, oldest first.
+  std::vector<std::string> GameRequests() const {
+    return GameRequests(record.TakeRequestsInOrder());
+  }
+
+  // The tutorial steps logged since the events were last taken, in order, without the
+  // variant's parameter name.
+  std::vector<std::string> TutorialSteps() const {
+    std::vector<std::string> steps;
+    for (const std::string& line : record.TakeEvents())
+      if (line.rfind("tutorial_step ", 0) == 0)
+        steps.push_back(line.substr(line.find('=') + 1));
+    return steps;
+  }
+
+  std::string PlayerUid() const {
+    return Json::parse(ReadText(DataDir() / "identity-session.json")).at("account").at("uid");
+  }
+  void ExpectServerBalances(const std::string& playerUid) {
+    const Json player = Admin("player", {{"uid", playerUid}});
+    EXPECT_EQ(player.value("coinCount", int64_t{0}), 1000000);
+    EXPECT_EQ(player.value("energyCount", 0), 50);
   }
 
   // The next start of the player `uid` signs in to normal play: no tutorial step is logged.
@@ -121,8 +115,7 @@ class TutorialDevServerTest : public app::testing::GameRunFixture {
     record.TakeEvents();
     ASSERT_EQ(Play("wait-scene Game\nframes 120\nwait-delivered\n"), 0) << m_log;
     EXPECT_EQ(StoredProgress(), 4);
-    for (const std::string& line : record.TakeEvents())
-      EXPECT_EQ(line.find("tutorial_step"), std::string::npos) << line;
+    EXPECT_EQ(TutorialSteps(), std::vector<std::string>{});
   }
 
   RunRecord record{server};
@@ -134,20 +127,35 @@ const std::vector<std::string> kSignInRequests = {
     "GET /api/v1/activities/current 404", "GET /api/v1/player 404", "GET /api/v1/system/info 200",
     "POST /api/v1/batch 200"};
 
-// From a fresh data directory to normal play through the marked controls only; the next start
-// is an existing player's, and a sign-in that times out then never brings the tutorial back.
-TEST_F(TutorialDevServerTest, DISABLED_ANewGuestPlaysTheWholeTutorialAndLandsOnTheServersPlayer) {
-  UseExtraSteps();
+struct WholeRun {
+  const char* name;
+  // The remote configuration's test group; none leaves the devserver's own.
+  const char* group;
+  bool extraSteps;
+  const char* playFile;
+  const char* record;
+};
+
+class TutorialWholeRunTest : public TutorialDevServerTest,
+                             public ::testing::WithParamInterface<WholeRun> {};
+
+// From a fresh data directory to normal play through the marked controls only: nothing but the
+// sign-in asks the game server anything before the reward alert's POST, the PUT follows it, and
+// the game shows the balances of the player the server made. The next start is an existing
+// player's.
+TEST_P(TutorialWholeRunTest, ANewGuestPlaysTheWholeTutorialAndLandsOnTheServersPlayer) {
+  const WholeRun& c = GetParam();
+  if (c.extraSteps)
+    UseExtraSteps();
+  if (c.group != nullptr)
+    SetRemoteConfig({{"tutorial_type", c.group}});
   const auto before = RunRecord::ReadStore(DataDir());
-  ASSERT_EQ(Play(std::string("wait-scene Game\n") + kFirstBuilding + kName + SlotPart(true) + kEnd +
-                 "frames 30\nwait-delivered\n"),
-            0)
-      << m_log;
+  ASSERT_EQ(Play(PlayFile(c.playFile) + "frames 30\nwait-delivered\n"), 0) << m_log;
   const auto writes = RunRecord::StoreWrites(before, RunRecord::ReadStore(DataDir()));
   EXPECT_EQ(StoredProgress(), 4);
 
-  // Checked before the record takes the journal.
-  std::vector<std::string> game = GameRequests();
+  const std::vector<std::string> requests = record.TakeRequestsInOrder();
+  const std::vector<std::string> game = GameRequests(requests);
   const auto post = std::find(game.begin(), game.end(), "POST /api/v1/player 200");
   ASSERT_NE(post, game.end()) << ::testing::PrintToString(game);
   std::vector<std::string> signIn(game.begin(), post);
@@ -156,16 +164,22 @@ TEST_F(TutorialDevServerTest, DISABLED_ANewGuestPlaysTheWholeTutorialAndLandsOnT
   ASSERT_NE(post + 1, game.end());
   EXPECT_EQ(*(post + 1), "PUT /api/v1/player 200");
   EXPECT_EQ(std::count(game.begin(), game.end(), "POST /api/v1/player 200"), 1);
-  RunRecord::ExpectRecord("new_guest_tutorial", record.Record(m_log, writes));
+  RunRecord::ExpectRecord(c.record, record.Record(m_log, writes, requests));
 
-  const std::string uid =
-      Json::parse(ReadText(DataDir() / "identity-session.json")).at("account").at("uid");
-  const Json player = Admin("player", {{"uid", uid}});
-  EXPECT_EQ(player.value("coinCount", int64_t{0}), 1000000);
-  EXPECT_EQ(player.value("energyCount", 0), 50);
-
+  const std::string uid = PlayerUid();
+  ExpectServerBalances(uid);
   ExpectNoTutorialAtTheNextStart(uid);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, TutorialWholeRunTest,
+    ::testing::Values(
+        // What the devserver hands a new guest: variant A, no notes.
+        WholeRun{"DevServersGroup", nullptr, false, "tutorial.play", "new_guest_tutorial"},
+        // Variant B on a server that asks for the notes: alerts with a button to press.
+        WholeRun{"GroupBWithNotes", "B", true, "tutorial-b-notes.play",
+                 "new_guest_tutorial_b_notes"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RestartCase {
   const char* name;
@@ -174,33 +188,52 @@ struct RestartCase {
   int storedProgress;
   // The start after the restart, from the step the tutorial must resume at.
   std::string afterRestart;
+  // The tutorial steps that start logs, in order.
+  std::vector<std::string> stepsAfter;
   int progressAfter;
 };
 
 class TutorialRestartTest : public TutorialDevServerTest,
                             public ::testing::WithParamInterface<RestartCase> {};
 
-// A part cut short by closing the game is played again from its start; a finished part is not.
-TEST_P(TutorialRestartTest, DISABLED_TheTutorialResumesAtThePartTheStoredProgressNames) {
+// A part cut short by closing the game is played again from its start, with the wallet its
+// start sets; a finished part is not played again.
+TEST_P(TutorialRestartTest, TheTutorialResumesAtThePartTheStoredProgressNames) {
   const RestartCase& c = GetParam();
-  ASSERT_EQ(Play("wait-scene Game\n" + c.beforeRestart), 0) << m_log;
+  ASSERT_EQ(Play("wait-scene Game\n" + c.beforeRestart + "wait-delivered\n"), 0) << m_log;
   EXPECT_EQ(StoredProgress(), c.storedProgress);
-  ASSERT_EQ(Play("wait-scene Game\n" + c.afterRestart), 0) << m_log;
+  record.TakeEvents();
+  ASSERT_EQ(Play("wait-scene Game\n" + c.afterRestart + "wait-delivered\n"), 0) << m_log;
+  EXPECT_EQ(TutorialSteps(), c.stepsAfter);
   EXPECT_EQ(StoredProgress(), c.progressAfter);
+  EXPECT_EQ(GameRequests().size(), kSignInRequests.size() * 2) << "only the two sign-ins";
 }
+
+constexpr const char* kNameDialog = "wait-object NameChangePopup/Box/ConfirmButton\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, TutorialRestartTest,
     ::testing::Values(
         // The build list open, the house not yet built: the first part again, with the house's
         // price to spend.
-        RestartCase{"FirstBuilding", "tap-step CreateFirstBuilding Step2\nframes 30\n", 0,
-                    std::string(kFirstBuilding) + "wait-object NameChangePopup/Box/ConfirmButton\n",
-                    1},
-        // The house built, the name dialog open: the name part again.
+        RestartCase{
+            "FirstBuilding",
+            "tap-step CreateFirstBuilding Step2\nframes 30\n",
+            0,
+            "wait-text TopUIPanel/Coins/Amount 15,000\n" + std::string(kFirstBuilding) +
+                kNameDialog,
+            {"Tutorial_Start", "Show_Build_List", "Built_First_Building", "Clicked_Name_Edit"},
+            1},
+        // The house built, the name dialog open: the name part again, on coins 0 and energy 8.
         RestartCase{"Name",
-                    std::string(kFirstBuilding) + "wait-object NameChangePopup/Box/ConfirmButton\n",
-                    1, std::string(kName) + "tap-step SlotMachine Step1\nframes 30\n", 2},
+                    std::string(kFirstBuilding) + kNameDialog,
+                    1,
+                    std::string(kNameDialog) +
+                        "wait-text TopUIPanel/Coins/Amount 0\n"
+                        "wait-text TopUIPanel/SecondRow/Energy/Amount 8\n" +
+                        kName + "tap-step SlotMachine Step1\nframes 30\n",
+                    {"Tutorial_Start", "Clicked_Name_Edit", "Changed_Name", "Clicked_Slot_Tab"},
+                    2},
         // Three spins in: the slot part again from the slot tab, on coins 0 and energy 8.
         RestartCase{"Slot",
                     std::string(kFirstBuilding) + kName +
@@ -212,18 +245,25 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "tap-step SlotMachine Step1\n"
                     "wait-text SlotPage/Controls/TopNav/Energy/Count 8\n"
-                    "wait-text SlotPage/Controls/TopNav/Coins/Amount 0\n",
+                    "wait-text SlotPage/Controls/TopNav/Coins/Amount 0\n"
+                    "tap-step SlotMachine Step2\n"
+                    "frames 30\n",
+                    {"Tutorial_Start", "Clicked_Slot_Tab", "Spin_1"},
                     2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stored progress 3 (the slot part done, the account not created): the reward alert at once.
 // Its button pressed twice while it closes creates one player, whose balances the game then
-// shows, and the next start finds the player without a tutorial.
+// shows. From then on the device's player is the server's for good: a start whose read of the
+// player times out fails the sign-in instead of starting the tutorial again, and the start
+// after it finds the player.
 TEST_F(TutorialDevServerTest, AfterTheSlotPartTheRewardAlertCreatesOnePlayerForGood) {
+  SetRemoteConfig({{"tutorial_type", "B"}});
   ASSERT_EQ(Play("wait-scene Game\nframes 30\n"), 0) << m_log;
   storage::KeyValueStore device = Device();
   ASSERT_TRUE(device.SetInt("Tutorial", 3) && device.Save());
   record.TakeRequestsInOrder();
+  record.TakeEvents();
   ASSERT_EQ(Play("wait-scene Game\n"
                  "tap-step SlotMachine Step7\n"
                  "tap-at 180 176\n"  // the same button again, as it closes
@@ -236,15 +276,27 @@ TEST_F(TutorialDevServerTest, AfterTheSlotPartTheRewardAlertCreatesOnePlayerForG
             0)
       << m_log;
   EXPECT_EQ(StoredProgress(), 4);
+  EXPECT_EQ(TutorialSteps(), (std::vector<std::string>{"Tutorial_Start", "Created_Account"}));
   const std::vector<std::string> game = GameRequests();
   EXPECT_EQ(std::count(game.begin(), game.end(), "POST /api/v1/player 200"), 1)
       << ::testing::PrintToString(game);
   EXPECT_EQ(std::count(game.begin(), game.end(), "PUT /api/v1/player 200"), 1);
-  const std::string uid =
-      Json::parse(ReadText(DataDir() / "identity-session.json")).at("account").at("uid");
-  const Json player = Admin("player", {{"uid", uid}});
-  EXPECT_EQ(player.value("coinCount", int64_t{0}), 1000000);
-  EXPECT_EQ(player.value("energyCount", 0), 50);
+  const std::string uid = PlayerUid();
+  ExpectServerBalances(uid);
+
+  server.AddFault(
+      {{"route", "/api/v1/player"}, {"method", "GET"}, {"delayMs", 4000}, {"count", 1}});
+  ASSERT_EQ(Play("wait-scene Home\n"
+                 "wait-object Buttons/StartButton\n"
+                 "frames 30\n"
+                 "wait-delivered\n",
+                 "en_US.UTF-8", {{"network", {{"timeoutSeconds", 2}}}}),
+            0)
+      << m_log;
+  EXPECT_NE(m_log.find("the player's record could not be read"), std::string::npos) << m_log;
+  EXPECT_EQ(m_log.find("scene \"Game\" loaded"), std::string::npos) << m_log;
+  EXPECT_EQ(StoredProgress(), 4);
+  EXPECT_EQ(TutorialSteps(), std::vector<std::string>{});
   ExpectNoTutorialAtTheNextStart(uid);
 }
 
@@ -253,7 +305,8 @@ TEST_F(TutorialDevServerTest, AfterTheSlotPartTheRewardAlertCreatesOnePlayerForG
 // that reached the slot page's way back would leave the spin button, and a back key that
 // closed the name dialog would leave its confirm button; each next step would then wait for
 // good.
-TEST_F(TutorialDevServerTest, DISABLED_TapsBesideThePointedControlAndTheBackKeyDoNothing) {
+TEST_F(TutorialDevServerTest, TapsBesideThePointedControlAndTheBackKeyDoNothing) {
+  timeLimitSeconds = 120;
   ASSERT_EQ(Play("wait-scene Game\n"
                  "tap-step CreateFirstBuilding Step2\n"
                  "frames 30\n"
@@ -276,7 +329,7 @@ TEST_F(TutorialDevServerTest, DISABLED_TapsBesideThePointedControlAndTheBackKeyD
             0)
       << m_log;
   EXPECT_EQ(StoredProgress(), 2);
-  EXPECT_TRUE(GameRequests().size() == kSignInRequests.size()) << "nothing sent in the tutorial";
+  EXPECT_EQ(GameRequests().size(), kSignInRequests.size()) << "nothing sent in the tutorial";
 }
 
 }  // namespace
