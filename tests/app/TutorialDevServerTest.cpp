@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
 // after it finds the player.
 TEST_F(TutorialDevServerTest, AfterTheSlotPartTheRewardAlertCreatesOnePlayerForGood) {
   SetRemoteConfig({{"tutorial_type", "B"}});
-  ASSERT_EQ(Play("wait-scene Game\nframes 30\n"), 0) << m_log;
+  // This start's tutorial begins too: its steps are sent before the next start.
+  ASSERT_EQ(Play("wait-scene Game\nframes 30\nwait-delivered\n"), 0) << m_log;
   storage::KeyValueStore device = Device();
   ASSERT_TRUE(device.SetInt("Tutorial", 3) && device.Save());
   record.TakeRequestsInOrder();
