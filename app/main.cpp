@@ -344,6 +344,11 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     }
     ++frame;
   }
+  // A scripted run that a signal ends before its last step has not played its script.
+  if (g_stop && script && !script->Finished() && status == 0) {
+    engine::Log::Error("the run was stopped by a signal, waiting at " + script->Waiting());
+    status = app::AppOptions::kTimedOutStatus;
+  }
   engine::Log::Info("quillmere stopped after " + std::to_string(frame) + " frames");
   if (options.reportTiming)
     std::printf("%s\n", timing.Report().c_str());

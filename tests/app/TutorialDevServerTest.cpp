@@ -176,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the devserver hands a new guest: variant A, no notes.
         WholeRun{"DevServersGroup", nullptr, false, "tutorial.play", "new_guest_tutorial"},
+        // Variant A on a server that asks for the notes: dialogs that play out by themselves
+        // and log nothing, so the record is the same.
+        WholeRun{"GroupAWithNotes", "A", true, "tutorial.play", "new_guest_tutorial"},
         // Variant B on a server that asks for the notes: alerts with a button to press.
         WholeRun{"GroupBWithNotes", "B", true, "tutorial-b-notes.play",
                  "new_guest_tutorial_b_notes"}),
