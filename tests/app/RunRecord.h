@@ -80,7 +80,7 @@ class RunRecord {
   }
 
   // The requests the game port answered since the last call, oldest first, as "METHOD path
-  // status" with numbers in paths read "<n>". The push poll comes by the clock, so only long
+  // status" with numbers in paths read "<n>" and store orders "<order>". The push poll comes by the clock, so only long
   // runs meet it: left out.
   std::vector<std::string> TakeRequestsInOrder() const {
     auto reply = m_server.Admin().Get("/admin/requests");
@@ -91,8 +91,11 @@ class RunRecord {
     for (const auto& entry : answer["requests"]) {
       if (entry["path"] == "/push/v1/poll")
         continue;
-      const std::string path = std::regex_replace(entry["path"].get<std::string>(),
-                                                  std::regex("/[0-9]+(?=/|$)"), "/<n>");
+      // Store order ids are drawn anew by every purchase.
+      const std::string path = std::regex_replace(
+          std::regex_replace(entry["path"].get<std::string>(), std::regex("/[0-9]+(?=/|$)"),
+                             "/<n>"),
+          std::regex("(/store/v1/purchases/)[^/]+"), "$1<order>");
       lines.push_back(entry["method"].get<std::string>() + " " + path + " " +
                       std::to_string(entry["status"].get<int>()));
     }
