@@ -28,8 +28,8 @@ bool IsWebLink(const std::string& text) {
 const char* AppOptions::Usage() {
   return "usage: quillmere [--headless] [--frames N] [--content DIR] [--settings FILE]"
          " [--data-dir DIR] [--screenshot FILE.png] [--open-link URL] [--list-reminders]"
-         " [--contact-sheet FILE.png [--lang EN|JP]] [--script FILE [--script-from LINE]] "
-         "[--time-limit SECONDS]";
+         " [--contact-sheet FILE.png [--lang EN|JP]] [--script FILE | --bot FILE]"
+         " [--script-from LINE] [--time-limit SECONDS]";
 }
 
 const char* AppOptions::Help() {
@@ -53,6 +53,11 @@ const char* AppOptions::Help() {
          "                       docs/play-scripts.md) and stop after the last one\n"
          "  --script-from LINE   begin the script at its line LINE (a restart step starts the\n"
          "                       game again this way)\n"
+         "  --bot FILE           play the steps of FILE as a bot: headless, frames back to\n"
+         "                       back on the wall clock, a fresh guest in a new data folder\n"
+         "                       (removed after a passed run) unless --data-dir is given;\n"
+         "                       prints one summary line, exits 0 only when every step\n"
+         "                       passed (default time limit: 600 s)\n"
          "  --time-limit S       stop with status 3 when the run is still going after S\n"
          "                       seconds of wall time (the step waited on is logged)\n"
          "  --report-timing      print, as the run ends, its time since the process started\n"
@@ -109,9 +114,14 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
       options.scriptFromLine = line;
     } else if (arg == "--report-timing") {
       options.reportTiming = true;
-    } else if (arg == "--script") {
+    } else if (arg == "--script" || arg == "--bot") {
+      if (!options.scriptFile.empty()) {
+        error = "one script a run: --script and --bot name one file once";
+        return std::nullopt;
+      }
       if (!value(options.scriptFile))
         return std::nullopt;
+      options.bot = arg == "--bot";
     } else if (arg == "--content") {
       if (!value(options.contentDir))
         return std::nullopt;
@@ -156,6 +166,15 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     error = "--script-from goes with --script";
     return std::nullopt;
   }
+  if (options.bot &&
+      (options.frames || options.listReminders || !options.contactSheetFile.empty())) {
+    error =
+        "--bot plays its script to the end: not with --frames, --list-reminders or "
+        "--contact-sheet";
+    return std::nullopt;
+  }
+  if (options.bot && !options.timeLimitSeconds)
+    options.timeLimitSeconds = kBotTimeLimitSeconds;
   if (!options.screenshotFile.empty() && !options.frames && options.scriptFile.empty())
     options.frames = kScreenshotFrames;
   return options;

@@ -27,6 +27,9 @@ struct AppOptions {
   std::string scriptFile;
   // The script's line to begin at: a run started again by the script's restart step.
   std::optional<long> scriptFromLine;
+  // --bot: the script is played headless by a bot, frames back to back on the wall clock, in a
+  // fresh data directory of its own unless --data-dir names one; it prints a summary line.
+  bool bot = false;
   // Wall-clock seconds after which a run still going stops with kTimedOutStatus.
   std::optional<long> timeLimitSeconds;
   // Print, as the run ends, where its wall time went (RunTiming).
@@ -43,9 +46,11 @@ struct AppOptions {
   static constexpr long kScreenshotFrames = 60;
   // The exit status of a run stopped by --time-limit or by a script step that failed.
   static constexpr int kTimedOutStatus = 3;
-  // No window: asked for, or implied by a screenshot.
+  // A bot's time limit when --time-limit does not give one: a bot never runs unbounded.
+  static constexpr long kBotTimeLimitSeconds = 600;
+  // No window: asked for, or implied by a screenshot or a bot.
   bool RunsHeadless() const {
-    return headless || !screenshotFile.empty() || !contactSheetFile.empty();
+    return headless || bot || !screenshotFile.empty() || !contactSheetFile.empty();
   }
 };
 

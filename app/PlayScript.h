@@ -136,6 +136,7 @@ class PlayScript {
   // Set once a restart step is done: the run ends and a new one goes on at ResumeLine().
   bool RestartRequested() const { return m_restart; }
   int ResumeLine() const;
+  size_t StepsDone() const { return m_next; }
   // Set when a step could not be carried out (a screenshot that failed); the script stops.
   const std::string& Failure() const { return m_failure; }
   // The step being waited on, as "line N: ...", for a run that ran out of time.

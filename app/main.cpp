@@ -14,6 +14,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
+#include "app/BotRun.h"
 #include "app/ContactSheet.h"
 #include "app/GameScriptHooks.h"
 #include "app/PlayScript.h"
@@ -28,6 +29,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/RoundTrips.h"
 #include "platform/render/sdl/SdlInput.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/services/LaunchRequest.h"
@@ -175,7 +177,8 @@ struct Restart {
 };
 
 int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
-        const std::filesystem::path& artDir, std::optional<Restart>& restart) {
+        const std::filesystem::path& artDir, std::optional<Restart>& restart,
+        std::optional<app::BotRun::Outcome>& botOutcome) {
   engine::Log::Info("content from " + contentDir.string());
   if (artDir.empty())
     engine::Log::Warning("no rasterised art found: sprites are drawn as their stand-ins");
@@ -288,6 +291,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
   world.balances = [&ui] { return app::GameScriptHooks::Balances(ui.ScreenSize()); };
   const auto runStarted = std::chrono::steady_clock::now();
   int status = 0;
+  std::string stopped;  // why a scripted run ended before its last step
   app::RunTiming timing;
   long frame = 0;
   while (!g_stop && !engine.QuitRequested()) {
@@ -297,16 +301,19 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     timing.FrameStarted(started);
     if (options.timeLimitSeconds &&
         started - runStarted >= std::chrono::seconds(*options.timeLimitSeconds)) {
-      engine::Log::Error("the run is still going after " +
-                         std::to_string(*options.timeLimitSeconds) + " s" +
-                         (script ? ", waiting at " + script->Waiting() : std::string()));
+      const std::string late =
+          "the run is still going after " + std::to_string(*options.timeLimitSeconds) + " s";
+      engine::Log::Error(late + (script ? ", waiting at " + script->Waiting() : std::string()));
+      if (script)
+        stopped = "at " + script->Waiting() + ": " + late;
       status = app::AppOptions::kTimedOutStatus;
       break;
     }
     if (script) {
       script->Advance(world);
       if (!script->Failure().empty()) {
-        engine::Log::Error("the script stopped at " + script->Failure());
+        stopped = "at " + script->Failure();
+        engine::Log::Error("the script stopped " + stopped);
         status = app::AppOptions::kTimedOutStatus;
         break;
       }
@@ -332,10 +339,15 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     }
     // A headless run steps a fixed 1/60 s as fast as it can; a scripted one keeps to the wall
     // clock as a window does, so the game's own time limits on the network mean what they
-    // mean on a device however loaded the machine is.
+    // mean on a device however loaded the machine is. A bot keeps to the wall clock too but
+    // runs its frames back to back.
     if (options.RunsHeadless() && !script) {
       engine.RunFrame(kFrameMs);
       timing.FrameWorked();
+    } else if (options.bot) {
+      engine.RunFrame();
+      timing.FrameWorked();
+      std::this_thread::yield();
     } else {
       engine.RunFrame();
       timing.FrameWorked();
@@ -344,8 +356,24 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     }
     ++frame;
   }
+  // A bot passes only on its last step: a game that closed itself or a stop by a signal
+  // before it is a failure.
+  if (options.bot && script && status == 0 && !restart && !script->Finished()) {
+    stopped = "at " + script->Waiting() + ": " +
+              (g_stop ? "stopped by a signal" : "the game closed itself");
+    engine::Log::Error("the bot " + stopped);
+    status = app::AppOptions::kTimedOutStatus;
+  }
+  if (options.bot && script) {
+    botOutcome.emplace();
+    botOutcome->script = options.scriptFile;
+    botOutcome->stepsDone = script->StepsDone();
+    botOutcome->steps = script->Steps().size();
+    botOutcome->requests = net::RoundTrips::Begun();
+    botOutcome->failure = stopped;
+  }
   // A scripted run that a signal ends before its last step has not played its script.
-  if (g_stop && script && !script->Finished() && status == 0) {
+  if (!options.bot && g_stop && script && !script->Finished() && status == 0) {
     engine::Log::Error("the run was stopped by a signal, waiting at " + script->Waiting());
     status = app::AppOptions::kTimedOutStatus;
   }
@@ -378,12 +406,55 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const std::filesystem::path executable = app::AppPaths::Executable(argv[0]);
+  app::AppOptions run = *options;
+  // A bot without --data-dir is a new installation: a guest no earlier run has signed in. A
+  // bot started again by its script's restart step goes on with the folder the first start made.
+  app::BotRun::Carried carried;
+  if (run.bot) {
+    carried = app::BotRun::FromEnvironment();
+    if (!carried.started)
+      carried.started = std::chrono::steady_clock::now();
+    if (carried.ownDataDir != run.dataDir)
+      carried.ownDataDir.clear();
+    if (run.dataDir.empty()) {
+      std::error_code noTemp;
+      const auto fresh =
+          app::BotRun::MakeFreshDataDirectory(std::filesystem::temp_directory_path(noTemp), error);
+      if (!fresh) {
+        engine::Log::Error(error);
+        return 1;
+      }
+      run.dataDir = carried.ownDataDir = fresh->string();
+    }
+  }
   std::optional<Restart> restart;
-  const int status = Run(*options, app::AppPaths::ContentDirectory(options->contentDir, executable),
-                         app::AppPaths::ArtDirectory(executable), restart);
-  if (!restart)
-    return status;
-  return app::RunRestart::Exec(
-      argv[0], app::RunRestart::NextArguments({argv + 1, argv + argc}, restart->dataDir,
-                                              restart->line, restart->secondsLeft));
+  std::optional<app::BotRun::Outcome> botOutcome;
+  const int status = Run(run, app::AppPaths::ContentDirectory(run.contentDir, executable),
+                         app::AppPaths::ArtDirectory(executable), restart, botOutcome);
+  if (restart) {
+    if (run.bot) {
+      carried.requests += net::RoundTrips::Begun();
+      app::BotRun::HandOn(carried);
+    }
+    return app::RunRestart::Exec(
+        argv[0], app::RunRestart::NextArguments({argv + 1, argv + argc}, restart->dataDir,
+                                                restart->line, restart->secondsLeft));
+  }
+  if (botOutcome) {
+    botOutcome->requests += carried.requests;
+    botOutcome->seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - *carried.started).count();
+    std::printf("%s\n", app::BotRun::Summary(*botOutcome).c_str());
+    std::fflush(stdout);
+  }
+  if (!carried.ownDataDir.empty()) {
+    const std::filesystem::path own = carried.ownDataDir;
+    std::error_code failed;
+    // A failed run's folder stays to be looked at, unless the run never put anything in it.
+    if (status != 0 && !std::filesystem::is_empty(own, failed))
+      engine::Log::Info("the bot's data stays in " + own.string());
+    else if (std::filesystem::remove_all(own, failed); failed)
+      engine::Log::Warning("cannot remove " + own.string() + ": " + failed.message());
+  }
+  return status;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AppPaths.h"
+#include "app/BotRun.h"
 #include "app/RunRestart.h"
 
 namespace {
@@ -48,7 +50,15 @@ TEST(AppOptionsTest, ParsesTheRunFlagsAndRejectsBadOnes) {
                        {{"--script"}, "needs a value"},
                        {{"--script-from", "3"}, "goes with --script"},
                        {{"--script", "a.play", "--script-from", "0"}, "line number from 1"},
-                       {{"--script", "a.play", "--script-from", "x"}, "line number from 1"}};
+                       {{"--script", "a.play", "--script-from", "x"}, "line number from 1"},
+
+                       {{"--bot"}, "needs a value"},
+                       {{"--bot", "a.play", "--script", "b.play"}, "one script a run"},
+                       {{"--script", "a.play", "--bot", "a.play"}, "one script a run"},
+                       {{"--bot", "a.play", "--bot", "b.play"}, "one script a run"},
+                       {{"--bot", "a.play", "--frames", "60"}, "to the end"},
+                       {{"--bot", "a.play", "--list-reminders"}, "to the end"},
+                       {{"--contact-sheet", "s.png", "--bot", "a.play"}, "to the end"}};
   for (const Bad& bad : cases) {
     error.clear();
     EXPECT_FALSE(app::AppOptions::Parse(bad.args, error));
@@ -130,7 +140,8 @@ TEST(AppOptionsTest, HelpNamesEveryOption) {
   const std::string help = app::AppOptions::Help();
   for (const char* option :
        {"--headless", "--frames", "--screenshot", "--content", "--settings", "--data-dir",
-        "--open-link", "--list-reminders", "--contact-sheet", "--lang", "--help"}) {
+        "--open-link", "--list-reminders", "--contact-sheet", "--lang", "--script", "--bot",
+        "--time-limit", "--report-timing", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -171,6 +182,77 @@ TEST(AppPathsTest, TheArtFolderIsTheNearestOneHoldingPictures) {
   fs::create_directories(root / "build" / "art" / "1x");
   EXPECT_EQ(app::AppPaths::ArtDirectory(executable), root / "build" / "art") << "the nearest wins";
   fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// A bot is headless and bounded even when the command line says neither; a limit it is given
+// stands.
+TEST(AppOptionsTest, ABotPlaysItsScriptHeadlessWithinATimeLimit) {
+  std::string error;
+  auto bot = app::AppOptions::Parse({"--bot", "run.play", "--settings", "s.json"}, error);
+  ASSERT_TRUE(bot) << error;
+  EXPECT_TRUE(bot->bot);
+  EXPECT_EQ(bot->scriptFile, "run.play");
+  EXPECT_TRUE(bot->RunsHeadless());
+  EXPECT_FALSE(bot->frames) << "a bot ends on its last step, not a frame count";
+  EXPECT_EQ(bot->timeLimitSeconds, app::AppOptions::kBotTimeLimitSeconds);
+  EXPECT_TRUE(bot->dataDir.empty());
+
+  auto limited = app::AppOptions::Parse({"--time-limit", "90", "--bot", "run.play"}, error);
+  ASSERT_TRUE(limited) << error;
+  EXPECT_EQ(limited->timeLimitSeconds, 90);
+
+  auto player = app::AppOptions::Parse({"--script", "run.play"}, error);
+  ASSERT_TRUE(player) << error;
+  EXPECT_FALSE(player->bot);
+  EXPECT_FALSE(player->RunsHeadless()) << "a scripted run keeps its window";
+  EXPECT_FALSE(player->timeLimitSeconds);
+}
+
+TEST(BotRunTest, TheSummaryNamesTheScriptItsCountsAndTheFailedStep) {
+  struct Case {
+    app::BotRun::Outcome outcome;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"tutorial.play", 42, 42, 57, 12.34, ""},
+       "bot: tutorial.play, 42 steps, 57 requests, 12.3 s, passed"},
+      {{"tutorial.play", 12, 42, 20, 31.0,
+        "at line 13: wait-text Top/Coins 10: the run is still going after 30 s"},
+       "bot: tutorial.play, 12 of 42 steps, 20 requests, 31.0 s, failed at line 13: wait-text "
+       "Top/Coins 10: the run is still going after 30 s"},
+      {{"empty.play", 0, 0, 0, 0.04, ""}, "bot: empty.play, 0 steps, 0 requests, 0.0 s, passed"},
+      {{"one.play", 0, 1, 3, 2.0, "at line 4: wait-scene Game: the game closed itself"},
+       "bot: one.play, 0 of 1 step, 3 requests, 2.0 s, failed at line 4: wait-scene Game: the "
+       "game closed itself"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(app::BotRun::Summary(c.outcome), c.line);
+}
+
+// Bots started side by side each sign in as a new guest: no folder is handed out twice, and
+// none is readable by other users.
+TEST(BotRunTest, EveryFreshDataDirectoryIsNewEmptyAndPrivate) {
+  const fs::path parent = fs::temp_directory_path() / ("qm-bot-dirs-" + std::to_string(::getpid()));
+  fs::remove_all(parent);
+  fs::create_directories(parent);
+  std::string error;
+  auto first = app::BotRun::MakeFreshDataDirectory(parent, error);
+  auto second = app::BotRun::MakeFreshDataDirectory(parent, error);
+  ASSERT_TRUE(first && second) << error;
+  EXPECT_NE(*first, *second);
+  for (const fs::path& made : {*first, *second}) {
+    EXPECT_EQ(made.parent_path(), parent);
+    EXPECT_TRUE(fs::is_empty(made));
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  EXPECT_FALSE(app::BotRun::MakeFreshDataDirectory(parent / "missing", error));
+  EXPECT_NE(error.find("cannot make a data folder"), std::string::npos) << error;
+  fs::remove_all(parent);
 }
 
 }  // namespace
