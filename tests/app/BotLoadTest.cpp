@@ -1,11 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,17 +97,20 @@ class BotLoadTest : public ::testing::Test {
       if (variable.rfind("TMPDIR=", 0) != 0 && variable.rfind("SDL_", 0) != 0)
         environment.push_back(variable);
     }
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, bot.out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, bot.log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(environment);
-    const int failed = posix_spawn(&bot.pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    ASSERT_EQ(failed, 0) << "cannot start " << argv[0];
+    bot.pid = ::fork();
+    ASSERT_GE(bot.pid, 0) << "cannot start a bot";
+    if (bot.pid == 0) {
+      // A test that is killed takes its bots with it.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int out = ::open(bot.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int log = ::open(bot.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || log < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(log, STDERR_FILENO) < 0)
+        ::_exit(127);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
     bots.push_back(bot);
   }
 
