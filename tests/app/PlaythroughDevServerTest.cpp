@@ -72,7 +72,8 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
   EXPECT_EQ(rivalAfter["shieldCount"], 0);
   EXPECT_EQ(rivalAfter["city"]["land"][2]["level"], 3);
   EXPECT_LT(rivalAfter["coinCount"].get<int64_t>(), 400000);
-  for (const Json& mail : Get("/mails?limit=50&offset=0")["mails"])
+  const Json mails = Get("/mails?limit=50&offset=0");
+  for (const Json& mail : mails["mails"])
     if (mail.value("type", 0) == 1) {
       EXPECT_TRUE(mail.value("isTakeOut", false)) << mail.dump();
     }
