@@ -18,7 +18,7 @@ void KeyCodeManager::Update() {
 void KeyCodeManager::HandleBackButtonEvent() {
   UIModule* module = GameCore::UI();
   if (module != nullptr && ConditionCheck() && module->OpenUICount() > 0)
-    module->CloseTopUI();
+    module->PressBackOnTopUI();
 }
 
 bool KeyCodeManager::ConditionCheck() const {

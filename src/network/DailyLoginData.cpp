@@ -6,6 +6,7 @@
 #include "src/framework/Extension.h"
 #include "src/network/GameDataContext.h"
 #include "src/network/GameDataHost.h"
+#include "src/network/ItemData.h"
 
 namespace game {
 
@@ -95,6 +96,12 @@ void DailyLoginData::OpenRewardMessage(bool isDaily, int32_t lastTookBonusIndex,
   auto changes = std::make_shared<const std::vector<ChangeItemSchema>>(std::move(changeItems));
   // The announcement waits for the player's press, so the page animates what was seen.
   auto onButton = m_context.Guard([this, isDaily, lastTookBonusIndex, items, changes] {
+    // The page that animates the reward may have closed under the message; the new amounts
+    // are the server's already and must not wait for the next read.
+    if (!m_context.HasListeners(EventType::OnTakeDailyRewards)) {
+      m_items.UpdateItemAmount(*changes);
+      return;
+    }
     m_context.Raise(EventType::OnTakeDailyRewards,
                     DailyLoginRewardArgs(isDaily, lastTookBonusIndex, items, changes));
   });

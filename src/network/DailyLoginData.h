@@ -12,12 +12,14 @@
 namespace game {
 
 class GameDataContext;
+class ItemData;
 
 // The daily log-in record: today's sign and the milestone gifts. The rewards reach the
-// balances through the daily page, when the player confirms the reward message.
+// balances through the daily page, when the player confirms the reward message; with no page
+// left to animate them, the model applies them itself at the confirmation.
 class DailyLoginData {
  public:
-  explicit DailyLoginData(GameDataContext& context) : m_context(context) {}
+  DailyLoginData(GameDataContext& context, ItemData& items) : m_context(context), m_items(items) {}
 
   // Absent until the first successful read.
   const std::shared_ptr<DailyLoginSchema>& DailyInfo() const { return m_dailyInfo; }
@@ -40,6 +42,7 @@ class DailyLoginData {
                          std::vector<ChangeItemSchema> changeItems);
 
   GameDataContext& m_context;
+  ItemData& m_items;
   std::shared_ptr<DailyLoginSchema> m_dailyInfo;
   bool m_sendingRequest = false;
   int32_t m_lastTookBonusIndex = -1;

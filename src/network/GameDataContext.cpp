@@ -33,6 +33,11 @@ void GameDataContext::Raise(EventType type, const EventArgs& args) const {
     events->Invoke(type, args);
 }
 
+bool GameDataContext::HasListeners(EventType type) const {
+  EventModule* events = m_services.events ? m_services.events : GameCore::Event();
+  return events != nullptr && events->HandlerCount(type) > 0;
+}
+
 void GameDataContext::Raise(EventType type, bool success) const {
   Raise(type, BoolArgs(success));
 }

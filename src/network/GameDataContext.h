@@ -43,6 +43,7 @@ class GameDataContext {
 
   void Raise(EventType type, const EventArgs& args) const;
   void Raise(EventType type, bool success) const;
+  bool HasListeners(EventType type) const;
 
   // The model's parts capture `this`; what they hand out is bound to the model's lifetime,
   // so an answer or a press arriving after the model is gone is dropped.

@@ -31,7 +31,7 @@ GameDataModule::GameDataModule(Options options)
       m_scratchLottery(m_context, m_activities),
       m_friends(m_context),
       m_mails(m_context, m_items),
-      m_dailyLogin(m_context),
+      m_dailyLogin(m_context, m_items),
       m_achievements(m_context, m_items),
       m_attackTarget(m_context) {}
 

@@ -450,3 +450,67 @@ TEST_F(DailyLoginDevServerTest, AtTheLastMilestoneASignPlaysStampAndFlightButNot
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The reward message over the page: however the player (or the game) leaves it, the signed
+// day's reward ends up in the balances the client holds, equal to the server's, without
+// waiting for the next read.
+TEST_F(DailyLoginDevServerTest, ARewardMessageLeftAnyWayStillBringsTheBalancesToTheServers) {
+  enum class Leave { TapTheCloseButton, PressBack, PageClosedByTheGame };
+  struct Case {
+    const char* name;
+    Leave leave;
+  };
+  const std::vector<Case> cases = {
+      {"the page's X tapped while the message is up", Leave::TapTheCloseButton},
+      {"the back key pressed on the message", Leave::PressBack},
+      {"the page closed by the game under the message", Leave::PageClosedByTheGame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Today made signable again (the clock is the seven-day test's, which may run beside).
+    server.GameAdmin("set-daily", {{"uid", me.uid}, {"signedToday", false}});
+    ReadDaily();
+    ASSERT_TRUE(Model().DailyInfo()->canSign);
+    DailyLoginUI* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    input.Tap(page->m_signButton->GetGameObject());
+    ASSERT_TRUE(Pace([this] { return MessageBox() != nullptr; })) << "no reward message";
+    runtime.Step(400);
+    switch (c.leave) {
+      case Leave::TapTheCloseButton:
+        // The message is modal: the X beside it takes no tap until it is answered.
+        EXPECT_FALSE(input.Tap(page->m_closeBtn->GetGameObject())) << input.LastError();
+        runtime.Step(500);
+        EXPECT_TRUE(page->GetGameObject().ActiveInHierarchy());
+        input.Tap(MessageBox()->_confirmButton->GetGameObject());
+        break;
+      case Leave::PressBack:
+        // The back key answers the message, as its only button would.
+        GameCore::UI()->PressBackOnTopUI();
+        break;
+      case Leave::PageClosedByTheGame:
+        page->CloseUI();
+        ASSERT_TRUE(Pace([page] { return !page->GetGameObject().ActiveInHierarchy(); }));
+        ASSERT_NE(MessageBox(), nullptr);
+        input.Tap(MessageBox()->_confirmButton->GetGameObject());
+        break;
+    }
+    ASSERT_TRUE(Pace([this, page] {
+      return MessageBox() == nullptr && !page->IsAnimating() &&
+             !controller->_rewardTweenUI->IsPlaying();
+    }));
+    if (page->GetGameObject().ActiveInHierarchy())
+      ClosePage(page);
+    const int64_t coins = Amount(kCoin);
+    const int64_t energy = Amount(kEnergy);
+    EXPECT_EQ(coins, ServerAmount(kCoin));
+    EXPECT_EQ(energy, ServerAmount(kEnergy));
+    EXPECT_EQ(PlayerDataController::CoinCount(), coins) << "the top bar's coins";
+  }
+}
+
+}  // namespace
+}  // namespace game

@@ -369,6 +369,17 @@ void AlertPopup::SetupCloseButton(std::function<void()> cancelAction) {
   m_closeListener = close->onClick.Add(this, [this] { OnCloseButtonPressed(); });
 }
 
+void AlertPopup::OnBackKey() {
+  // A box with its close button closes as before; a box whose one way out is its confirm
+  // button is answered with it, so what that button applies (a reward, a page to leave) is
+  // not skipped.
+  if (ui::Button* close = _closeButton.Get();
+      close != nullptr && close->GetGameObject().ActiveSelf())
+    CloseUI();
+  else
+    OnButtonPressed();
+}
+
 void AlertPopup::OnCloseButtonPressed() {
   if (m_answered)
     return;

@@ -91,6 +91,8 @@ class AlertPopup : public UIPageAnimator {
   void OnOpen(const std::any& data) override;
   void OnClose() override;
   void OnDestroy() override;
+  // The back key on a box without a close button presses its confirm button.
+  void OnBackKey() override;
 
  private:
   static std::deque<AlertPopupData>& Pending();

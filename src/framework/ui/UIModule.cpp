@@ -271,6 +271,14 @@ void UIModule::CloseTopUI() {
     Guarded("close request", top->PageType(), [top] { top->CloseFromModule(); });
 }
 
+void UIModule::PressBackOnTopUI() {
+  DropDeadPages();
+  if (s_uiOpenList.empty())
+    return;
+  if (UIPageBase* top = s_uiOpenList.back().Get())
+    Guarded("back key", top->PageType(), [top] { top->OnBackKey(); });
+}
+
 void UIModule::CloseAllUIs() {
   DropDeadPages();
   const std::vector<engine::Ref<UIPageBase>> snapshot = s_uiOpenList;

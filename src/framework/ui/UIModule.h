@@ -49,6 +49,8 @@ class UIModule {
   void CloseUIAsync(UIPageType page, UICloseMode mode, engine::Task<void> preTask);
   // Asks the top page to close itself, as its own close button would.
   void CloseTopUI();
+  // The back key: the top page answers it (most close, a message box takes it as its answer).
+  void PressBackOnTopUI();
   // Asks every open page to close itself, bottom first.
   void CloseAllUIs();
   // Destroys every open page at once, top first, resuming nothing and raising nothing.

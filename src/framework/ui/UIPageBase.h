@@ -40,6 +40,8 @@ class UIPageBase : public engine::Component {
   virtual void OnUpdate() {}
   virtual void OnPause() {}
   virtual void OnClose() {}
+  // The back key on the top page; the base closes it as its close button would.
+  virtual void OnBackKey() { CloseUI(); }
 
   void Awake() override;
   void Start() override;

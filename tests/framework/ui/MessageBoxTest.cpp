@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFind.h"
+#include "src/framework/KeyCodeManager.h"
 #include "src/framework/ResourceManager.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/OptionsPopup.h"
@@ -81,6 +84,71 @@ TEST_F(MessageBoxTest, ATapBesideTheBoxNeverSkipsItsAction) {
   Settle();
   EXPECT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
   EXPECT_EQ(confirmed, 0);
+}
+
+// The box is modal: a button of the page below, which stays on the screen, takes no tap until
+// the box is answered.
+TEST_F(MessageBoxTest, AButtonOfThePageBelowTakesNoTapWhileTheBoxIsUp) {
+  RegisterPage({UIPageType::MailUI, game::UIPauseMode::StayAndNotFocus, game::UICloseMode::Hide,
+                false, 0.0f});
+  Open(UIPageType::MailUI);
+  engine::GameObject& below = ui::CreateUiObject(Page(UIPageType::MailUI)->GetGameObject(), "X");
+  below.AddComponent<ui::Image>();
+  ui::RectOf(below).SetSizeDelta({40, 40});
+  ui::RectOf(below).SetAnchoredPosition({140, 280});  // beside the box, as a page's X is
+  int pressed = 0;
+  below.AddComponent<ui::Button>().onClick.Add([&] { ++pressed; });
+  EXPECT_TRUE(input.Tap(below)) << input.LastError();
+  int confirmed = 0;
+  AlertPopup::Open("", "", "", [&] { ++confirmed; });
+  Settle();
+  ASSERT_TRUE(below.ActiveInHierarchy()) << "the page below stays on the screen";
+  EXPECT_FALSE(input.Tap(below));
+  Settle();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(Module().CurrentTopUI(), UIPageType::AlertPopup);
+  EXPECT_TRUE(input.Tap(kConfirm)) << input.LastError();
+  Settle();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_TRUE(input.Tap(below)) << input.LastError();
+  EXPECT_EQ(pressed, 2);
+}
+
+// The back key on a box without a close button is the press of its one button (so a reward it
+// announces is applied); a box with a close button just closes, running neither action.
+TEST_F(MessageBoxTest, TheBackKeyAnswersABoxByItsOnlyButtonAndJustClosesOneWithAnX) {
+  runtime.GetEngine()
+      .Scenes()
+      .GetSceneByName("Init")
+      ->CreateGameObject("Keys")
+      .AddComponent<game::KeyCodeManager>(true);
+  struct Case {
+    const char* name;
+    bool withCloseButton;
+    int confirmed;
+  };
+  for (const Case& c : std::vector<Case>{{"a message", false, 1}, {"a box with its X", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    int confirmed = 0, cancelled = 0;
+    if (c.withCloseButton) {
+      engine::GameObject& host = ui::CreateUiObject(*engine::GameObject::Find("Canvas"), "Offer");
+      host.AddComponent<ui::Image>();
+      host.AddComponent<ui::Button>();
+      host.SetActive(false);
+      AlertPopup::OpenWithCustomButtonsAndInfo(
+          {}, host.GetComponent<ui::Button>(), "", "", "", [&] { ++confirmed; },
+          [&] { ++cancelled; });
+    } else {
+      AlertPopup::Open("", "", "", [&] { ++confirmed; });
+    }
+    Settle();
+    input.Back();
+    input.Back();  // pressed again while it closes
+    Settle();
+    EXPECT_EQ(Module().OpenUICount(), 0);
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(cancelled, 0);
+  }
 }
 
 TEST_F(MessageBoxTest, ABoxAskedForWhileOneIsUpOpensAfterItAndBothGetTheirAnswer) {
