@@ -38,6 +38,7 @@
 #include "src/framework/GameFramework.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
+#include "src/framework/StyledText.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
@@ -56,6 +57,7 @@
 #include "src/social/events/EventCountdown.h"
 #include "src/social/events/ScratchImage.h"
 #include "src/social/events/ScratchLotteryEntranceButton.h"
+#include "src/social/events/ScratchLotteryInfoLine.h"
 #include "src/social/events/ScratchLotteryItem.h"
 #include "src/social/events/ScratchLotteryListUI.h"
 #include "src/social/events/ScratchLotteryResultPopup.h"
@@ -293,8 +295,34 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
   }));
   for (const auto& slot : card->LotteryImages())
     EXPECT_EQ(slot->GetSprite()->name.rfind("scratch_", 0), 0u) << slot->GetSprite()->name;
-  ASSERT_EQ(card->RewardInfos().size(), 5u);
-  EXPECT_EQ(card->RewardInfos()[0]->GetText(), " 3 scratch_cherry icons 20K coins");
+  // The win table as the player reads it: the symbol drawn, the prize named in the language.
+  struct WinLine {
+    const char* symbol;
+    const char* en;
+    const char* jp;
+  };
+  const std::vector<WinLine> winLines = {
+      {"scratch_cherry", "→ 20K coins", "→ 20Kコイン"},
+      {"scratch_bell", "→ 10 energy", "→ エナジー10"},
+      {"scratch_clover", "→ 80K coins", "→ 80Kコイン"},
+      {"scratch_star", "→ 1 shield", "→ シールド1個"},
+      {"scratch_crown", "→ 300K coins", "→ 300Kコイン"},
+  };
+  ASSERT_EQ(card->RewardInfos().size(), winLines.size());
+  ASSERT_TRUE(Pace([&] {
+    for (const auto& line : card->RewardInfos())
+      if (line->m_symbol->GetSprite() == nullptr)
+        return false;
+    return true;
+  })) << "every symbol's picture";
+  const auto expectWinLines = [&](bool japanese) {
+    for (size_t i = 0; i < winLines.size(); ++i) {
+      const ScratchLotteryInfoLine& line = *card->RewardInfos()[i];
+      EXPECT_EQ(line.m_count->GetText(), "3 ×") << i;
+      EXPECT_EQ(line.m_symbol->GetSprite()->name, winLines[i].symbol) << i;
+      EXPECT_EQ(line.m_prize->GetText(), japanese ? winLines[i].jp : winLines[i].en) << i;
+    }
+  };
   ScratchImage& cover = *card->m_scratchImage;
   ASSERT_TRUE(Pace([&] { return cover.HasPicture(); })) << "the cover picture from the catalogue";
   EXPECT_EQ(cover.TextureLength(), 32);
@@ -321,6 +349,8 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
       shots.InEachLanguage([&] {
         shots.Save("scratch-card-half");
         shots.ExpectLabelsFit(card->GetGameObject(), 7);
+        runtime.StepFrames(1);
+        expectWinLines(shots.Language().code == screens::kJapanese.code);
       });
     }
   }
@@ -369,22 +399,40 @@ TEST_F(ScratchLotteryDevServerTest, TheFreeCardIsScratchedOpenByAFingerAndItsPri
   EXPECT_EQ(PlayerDataController::EnergyCount(), Amount(2)) << "the top bar's energy";
   EXPECT_FALSE(controller->IsLoading());
 
-  // Back on the list the played card stays off; opened again, the list is read anew (the play
-  // cleared the cache time) and the free card waits for its next turn.
+  // Back on the list the played card stays off and dimmed, and the list reads the card's next
+  // turn once: the countdown shows the real wait, not the "00:00:00" of the turn just used.
   input.Tap(popup->_closeBtn->GetGameObject());
   list = WaitShown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI);
   ASSERT_NE(list, nullptr);
+  const auto expectWaitingForItsTurn = [&] {
+    ui::Button& play = *list->Rows()[kFreeCard]->PlayBtn;
+    EXPECT_FALSE(play.interactable);
+    EXPECT_LT(play.GetGameObject().GetComponent<ui::Image>()->GetColor().a, 1.0f) << "dimmed";
+    // Four hours to the next one, give or take the seconds between the clocks.
+    EXPECT_NEAR(static_cast<double>(list->NextFreeCountdown().Remaining()), 4 * 3600, 60);
+    EXPECT_EQ(list->_updateTimerText->GetText(),
+              Extension::ToTime(list->NextFreeCountdown().Remaining(), false, false));
+  };
+  EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
+  EXPECT_LT(
+      list->Rows()[kFreeCard]->PlayBtn->GetGameObject().GetComponent<ui::Image>()->GetColor().a,
+      1.0f)
+      << "the used turn is not offered again while the read runs";
+  ASSERT_TRUE(Pace([&] {
+    return !list->IsRequesting() && !controller->IsLoading() &&
+           list->NextFreeCountdown().Remaining() > 0;
+  }));
+  expectWaitingForItsTurn();
+  runtime.Step(2000);
+  EXPECT_FALSE(list->IsRequesting()) << "read once";
   EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
   input.Tap(list->_closeBtn->GetGameObject());
   ASSERT_TRUE(Pace(
       [this] { return Shown<ScratchLotteryListUI>(UIPageType::ScratchLotteryListUI) == nullptr; }));
+  // Opened again, the list shows the same wait.
   list = OpenList();
   ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(list->Rows()[kFreeCard]->PlayBtn->interactable);
-  EXPECT_GT(list->NextFreeCountdown().Remaining(), 3 * 3600) << "four hours to the next one";
-  EXPECT_TRUE(list->_updateTimerText->GetText() == "04:00:00" ||
-              list->_updateTimerText->GetText().rfind("03:59:", 0) == 0)
-      << list->_updateTimerText->GetText();
+  expectWaitingForItsTurn();
 }
 
 TEST_F(ScratchLotteryDevServerTest,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/assets/BuiltinResources.h"
@@ -12,8 +13,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "src/framework/StringKeyCode.h"
+#include "src/framework/StyledText.h"
 #include "src/framework/ui/PageTemplates.h"
 #include "src/social/events/ScratchImage.h"
+#include "src/social/events/ScratchLotteryInfoLine.h"
 #include "src/social/events/ScratchLotteryUI.h"
 
 // The card page's reveal rule on its template's thresholds (button below 60 % covered, the rest
@@ -85,29 +89,50 @@ TEST_F(ScratchLotteryUITest, TheRestIsRemovedBelowTheLowerThresholdWhetherOrNotT
   }
 }
 
-TEST_F(ScratchLotteryUITest, AWinLineNamesTheCountTheIconKeyAndTheShortAmount) {
+// A prize is named by its item in the form its amount takes; the symbol is asked of the
+// catalogue as a picture, never written out.
+TEST_F(ScratchLotteryUITest, AWinLineShowsItsSymbolAsAPictureAndNamesThePrizeInItsForm) {
   struct Case {
     int32_t count;
     const char* icon;
+    int32_t itemId;
+    const char* itemName;
     int64_t amount;
-    const char* line;
+    std::vector<std::string> prizeKeys;  // what the prize label is made of
   };
-  for (const Case& c :
-       std::vector<Case>{{3, "scratch_crown", 1500000, " 3 scratch_crown icons 1.5M coins"},
-                         {3, "scratch_bell", 10, " 3 scratch_bell icons 10 coins"},
-                         {4, "scratch_star", 12345, " 4 scratch_star icons 12.3K coins"}}) {
+  const std::vector<Case> cases = {
+      {3, "scratch_crown", 1, "Coin", 1500000, {"^scratch_prize_coins"}},
+      {3, "scratch_cherry", 1, "Coin", 1, {"^scratch_prize_coin"}},
+      {3, "scratch_bell", 2, "Energy", 10, {"^scratch_prize_energy"}},
+      {4, "scratch_star", 3, "Shield", 1, {"^scratch_prize_shield"}},
+      {3, "scratch_star", 3, "Shield", 2, {"^scratch_prize_shields"}},
+      {3, "scratch_diamond", 201, "^item_wheel_free", 2, {"→ {0} ", "^item_wheel_free"}},
+  };
+  ScratchLotteryUI& card = MakePage();
+  std::vector<WinScratchLotterySchema> wins;
+  for (const Case& c : cases) {
     WinScratchLotterySchema win;
     win.displayAmount = c.count;
     win.icon = c.icon;
-    win.exchangedItem = ItemSchema{};
-    win.exchangedItem->amount = c.amount;
-    EXPECT_EQ(ScratchLotteryUI::InfoLine(win), c.line);
+    win.exchangedItem = ItemSchema{c.itemId, c.itemName, "", c.amount};
+    wins.push_back(win);
   }
-  WinScratchLotterySchema without;
-  without.displayAmount = 3;
-  without.icon = "scratch_cherry";
-  EXPECT_EQ(ScratchLotteryUI::InfoLine(without), " 3 scratch_cherry icons 0 coins")
-      << "a row without its item";
+  card.SetupInfoText(wins);
+  ASSERT_EQ(card.RewardInfos().size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.icon + std::string(" x") + std::to_string(c.amount));
+    const ScratchLotteryInfoLine& line = *card.RewardInfos()[i];
+    EXPECT_EQ(line.SymbolName(), c.icon);
+    ASSERT_TRUE(line.m_symbol);
+    const auto* count = line.m_count->GetGameObject().GetComponent<StringKeyCode>();
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->m_stringKey, std::vector<std::string>{"^scratch_win_count"});
+    const auto* prize = line.m_prize->GetGameObject().GetComponent<StringKeyCode>();
+    ASSERT_NE(prize, nullptr);
+    EXPECT_EQ(prize->m_stringKey, c.prizeKeys);
+  }
+  engine::Destroy(card.GetGameObject());
 }
 
 }  // namespace

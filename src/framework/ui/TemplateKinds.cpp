@@ -87,6 +87,7 @@
 #include "src/social/events/RouletteUI.h"
 #include "src/social/events/ScratchImage.h"
 #include "src/social/events/ScratchLotteryEntranceButton.h"
+#include "src/social/events/ScratchLotteryInfoLine.h"
 #include "src/social/events/ScratchLotteryInfoUI.h"
 #include "src/social/events/ScratchLotteryItem.h"
 #include "src/social/events/ScratchLotteryListUI.h"
@@ -184,6 +185,7 @@ void TemplateKinds::DeclareAll(ui::ComponentRegistry& registry) {
   AchievementUI::DeclareTemplateKind(registry);
   ScratchLotteryEntranceButton::DeclareTemplateKind(registry);
   ScratchLotteryItem::DeclareTemplateKind(registry);
+  ScratchLotteryInfoLine::DeclareTemplateKind(registry);
   ScratchLotteryListUI::DeclareTemplateKind(registry);
   ScratchLotteryInfoUI::DeclareTemplateKind(registry);
   ScratchImage::DeclareTemplateKind(registry);

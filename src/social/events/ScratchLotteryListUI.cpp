@@ -200,8 +200,13 @@ void ScratchLotteryListUI::ResetScratchLottery() {
 }
 
 void ScratchLotteryListUI::OnUpdate() {
-  if (m_updateCountdown.Running() && !m_updateCountdown.Tick() && m_refreshArmed &&
-      !_isRequesting) {
+  const bool due = m_updateCountdown.Running() && !m_updateCountdown.Tick();
+  if (!_isRequesting && !m_playing && m_playedSinceRead && m_leftForPlayedCard) {
+    // Back from a played card: its row showed the turn just used ("00:00:00" for a free
+    // card that was due); the read brings the real wait.
+    m_refreshArmed = false;
+    RequestRefresh();
+  } else if (due && m_refreshArmed && !_isRequesting) {
     m_refreshArmed = false;
     RequestRefresh();
   }
@@ -209,11 +214,19 @@ void ScratchLotteryListUI::OnUpdate() {
   m_endCountdown.Tick();
 }
 
+void ScratchLotteryListUI::OnPause() {
+  UIPageAnimator::OnPause();
+  if (m_playedSinceRead)
+    m_leftForPlayedCard = true;
+}
+
 void ScratchLotteryListUI::RequestRefresh() {
   GameDataModule* model = GameCore::GameData();
   EventModule* bus = GameCore::Event();
   if (model == nullptr || bus == nullptr)
     return;
+  m_playedSinceRead = false;
+  m_leftForPlayedCard = false;
   _isRequesting = true;
   model->ClearScratchLotteryRequestCDTime(_activityID);
   bus->Subscribe(EventType::OnReceiveScratchLotteryGames,
@@ -266,8 +279,8 @@ void ScratchLotteryListUI::OnClickPlayBtn(int32_t index) {
     if (ScratchLotteryItem* row = _scratchLotteries[static_cast<size_t>(index)].Get()) {
       if (IAPProduct* store = row->IAPPlayBtn.Get())
         store->SetBtnActive(false);
-      if (ui::Button* play = row->PlayBtn.Get())
-        play->interactable = false;
+      // Dimmed as a card still waiting is, so the used turn is not offered again.
+      GameUtility::SetInteractable(row->PlayBtn.Get(), false);
     }
   }
   Loading(true);
@@ -313,6 +326,7 @@ void ScratchLotteryListUI::OnRequestScratchSpin(std::optional<ActivitySpinSchema
   }
   if (model != nullptr)
     model->ClearScratchLotteryRequestCDTime(_activityID);
+  m_playedSinceRead = true;
   if (UIModule* pages = GameCore::UI())
     pages->OpenUI(UIPageType::ScratchLotteryUI, std::move(data), true, UIPauseMode::Hide);
 }

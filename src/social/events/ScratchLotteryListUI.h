@@ -67,6 +67,7 @@ class ScratchLotteryListUI : public UIPageAnimator {
   void OnInit() override;
   void OnOpen(const std::any& data) override;
   void OnUpdate() override;
+  void OnPause() override;
   void OnDestroy() override;
 
  private:
@@ -96,6 +97,10 @@ class ScratchLotteryListUI : public UIPageAnimator {
   bool _isRequesting = false;
   bool m_refreshSubscribed = false;
   bool m_playing = false;  // a play's draw is outstanding
+  // A card was played since the list was read: the server has moved that card's next turn,
+  // so the list reads again once it is back on top after the card.
+  bool m_playedSinceRead = false;
+  bool m_leftForPlayedCard = false;
 };
 
 }  // namespace game

@@ -7,8 +7,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
-#include "src/framework/Extension.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/UIController.h"
@@ -20,19 +18,10 @@
 #include "src/social/events/EventImages.h"
 #include "src/social/events/ScratchImage.h"
 #include "src/social/events/ScratchLotteryData.h"
+#include "src/social/events/ScratchLotteryInfoLine.h"
 #include "src/social/events/ScratchLotteryResultPopupData.h"
 
 namespace game {
-
-namespace {
-
-void ReplaceFirst(std::string& text, const std::string& token, const std::string& value) {
-  const size_t at = text.find(token);
-  if (at != std::string::npos)
-    text.replace(at, token.size(), value);
-}
-
-}  // namespace
 
 ScratchLotteryUI::ScratchLotteryUI()
     : UIPageAnimator(UIPageType::ScratchLotteryUI, UICloseMode::Destroy, UIPauseMode::Hide) {}
@@ -95,30 +84,21 @@ void ScratchLotteryUI::SetupLotteryUI(const ScratchLotteryData& data) {
     EventImages::Load(m_lotteryImage[i].Get(), icons[i]);
 }
 
-std::string ScratchLotteryUI::InfoLine(const WinScratchLotterySchema& win) {
-  std::string line = kInfoFormat;
-  ReplaceFirst(line, "{0}", std::to_string(win.displayAmount));
-  ReplaceFirst(line, "{1}", win.icon);
-  ReplaceFirst(line, "{2}",
-               Extension::ToKMB(win.exchangedItem ? win.exchangedItem->amount : int64_t{0}));
-  return line;
-}
-
 void ScratchLotteryUI::SetupInfoText(const std::vector<WinScratchLotterySchema>& winScratches) {
   engine::GameObject* group = m_infoGroup.Get();
   if (group == nullptr || !m_infoTemplate.IsValid())
     return;
   for (const WinScratchLotterySchema& win : winScratches) {
     engine::GameObject& copy = engine::Instantiate(m_infoTemplate, *group);
-    auto* label = copy.GetComponent<ui::TextLabel>();
-    if (label == nullptr) {
-      engine::Log::Error("ScratchLotteryUI: the win-line template has no text");
+    auto* line = copy.GetComponent<ScratchLotteryInfoLine>();
+    if (line == nullptr) {
+      engine::Log::Error("ScratchLotteryUI: the win-line template has no ScratchLotteryInfoLine");
       engine::Destroy(copy);
       return;
     }
     copy.SetActive(true);
-    label->SetText(InfoLine(win));
-    m_rewardInfos.emplace_back(label);
+    line->Setup(win);
+    m_rewardInfos.emplace_back(line);
   }
 }
 

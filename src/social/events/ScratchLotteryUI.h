@@ -24,6 +24,7 @@ class TextLabel;
 namespace game {
 
 class ScratchImage;
+class ScratchLotteryInfoLine;
 struct ScratchLotteryData;
 
 // One played scratch card (UIPageType::ScratchLotteryUI): the symbols of the result the
@@ -35,7 +36,6 @@ class ScratchLotteryUI : public UIPageAnimator {
  public:
   static constexpr double kClaimButtonDelayMs = 1000.0;
   static constexpr float kFadeSeconds = 1.0f;
-  static constexpr const char* kInfoFormat = " {0} {1} icons {2} coins";
 
   ScratchLotteryUI();
   static void DeclareTemplateKind(ui::ComponentRegistry& registry);
@@ -56,13 +56,14 @@ class ScratchLotteryUI : public UIPageAnimator {
   void OnShowAutoScratchButton(float percent);
   void OnClickedAutoScratch();
   void OnClickClaimReward();
-  static std::string InfoLine(const WinScratchLotterySchema& win);
 
   void CloseUI() override;
   void CloseUIAsync() override;
 
   const std::vector<engine::Ref<ui::Image>>& LotteryImages() const { return m_lotteryImage; }
-  const std::vector<engine::Ref<ui::TextLabel>>& RewardInfos() const { return m_rewardInfos; }
+  const std::vector<engine::Ref<ScratchLotteryInfoLine>>& RewardInfos() const {
+    return m_rewardInfos;
+  }
   const std::string& CurrentSpinId() const { return m_currentSpinId; }
   bool IsClaiming() const { return m_claiming; }
   bool Claimed() const { return m_claimed; }
@@ -79,7 +80,7 @@ class ScratchLotteryUI : public UIPageAnimator {
                                 NetworkErrorMessage result);
 
   std::vector<engine::Ref<ui::Image>> m_lotteryImage;
-  std::vector<engine::Ref<ui::TextLabel>> m_rewardInfos;
+  std::vector<engine::Ref<ScratchLotteryInfoLine>> m_rewardInfos;
   std::string m_currentSpinId;
   bool m_revealing = false;
   bool m_claiming = false;
