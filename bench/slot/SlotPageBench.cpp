@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/assets/AssetCatalogue.h"
@@ -18,27 +16,15 @@
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/services/HostedServices.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "src/city/City_building.h"
-#include "src/city/City_table.h"
-#include "src/framework/Ban_string.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/GameCore.h"
 #include "src/framework/GameFramework.h"
 #include "src/framework/GameTime.h"
 #include "src/framework/GameUtility.h"
-#include "src/framework/I18N.h"
-#include "src/framework/IAP_product.h"
-#include "src/framework/Image_key.h"
-#include "src/framework/Portraits.h"
-#include "src/framework/Product_in_shop.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/PageTemplates.h"
-#include "src/framework/ui/UIComponent.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
 #include "src/network/PlayerDataController.h"
@@ -50,7 +36,10 @@
 #include "src/slot/SlotTabPage.h"
 #include "src/slot/TabPageController.h"
 #include "src/startup/GameScenes.h"
+#include "src/startup/LoadTableTask.h"
 #include "src/tutorial/TutorialType.h"
+#include "tests/screens/ShippedContent.h"
+#include "tests/support/InitScene.h"
 
 // The busiest screen of the game: the play scene as the game builds it, from its templates,
 // with the shipped pictures, language file and tables, on the slot page in the middle of a
@@ -71,10 +60,7 @@ class BusiestScreen {
     game::PlayerDataController::ResetForTests();
     services::HostedServices::SetCurrent(
         services::HostedServices::WithFakes(runtime.GetEngine().MainThread()));
-    assets::AssetCatalogue::Options options;
-    options.contentRoot = QM_CONTENT_DIR;
-    options.artRoot = QM_ART_DIR;
-    m_catalogue = std::make_shared<assets::AssetCatalogue>(options);
+    m_catalogue = std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions());
     assets::AssetCatalogue::SetCurrent(m_catalogue);
     game::PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
     runtime.SetFrameMs(1000.0 / 60.0);
@@ -122,26 +108,8 @@ class BusiestScreen {
   }
 
   void BuildInit() {
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, game::UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>();
-    block.SetActive(false);
-    init.CreateGameObject(game::UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<game::UIComponent>("UI");
-    auto& i18n = init.CreateGameObject("I18N").AddComponent<game::I18N>();
-    std::ifstream file(std::string(QM_CONTENT_DIR) + "/lang/LangFile");
-    std::stringstream text;
-    text << file.rdbuf();
-    i18n.init(text.str());
-    init.CreateGameObject("GameCore").AddComponent<game::GameCore>();
-    runtime.StepFrames(1);
+    testing_scenes::BuildInitScene(runtime,
+                                   [](engine::Scene& init) { screens::AddShippedLanguages(init); });
   }
 
   // The catalogue and the tables the loading screen would have loaded.
@@ -152,13 +120,7 @@ class BusiestScreen {
       return false;
     }
     game::DataTableModule* tables = game::GameCore::DataTable();
-    tables->LoadDataTable<game::Ban_string>("ban_string");
-    tables->LoadDataTable<game::Image_key>("image_key");
-    tables->LoadDataTable<game::Portraits>("portraits");
-    tables->LoadDataTable<game::City_table>("city_table");
-    tables->LoadDataTable<game::City_building>("city_building");
-    tables->LoadDataTable<game::IAP_product>("iap_product");
-    tables->LoadDataTable<game::Product_in_shop>("product_in_shop");
+    game::LoadTableTask::LoadGameTables(*tables);
     if (!runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }) ||
         !tables->hasAllTablesLoaded()) {
       m_error = "the shipped tables did not load";

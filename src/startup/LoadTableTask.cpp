@@ -19,13 +19,17 @@ void LoadTableTask::StartTask() {
   if (!tables)
     return;
   tables->ResetDataTableModule();
-  tables->LoadDataTable<Ban_string>("ban_string");
-  tables->LoadDataTable<Image_key>("image_key");
-  tables->LoadDataTable<Portraits>("portraits");
-  tables->LoadDataTable<City_table>("city_table");
-  tables->LoadDataTable<City_building>("city_building");
-  tables->LoadDataTable<IAP_product>("iap_product");
-  tables->LoadDataTable<Product_in_shop>("product_in_shop");
+  LoadGameTables(*tables);
+}
+
+void LoadTableTask::LoadGameTables(DataTableModule& tables) {
+  tables.LoadDataTable<Ban_string>("ban_string");
+  tables.LoadDataTable<Image_key>("image_key");
+  tables.LoadDataTable<Portraits>("portraits");
+  tables.LoadDataTable<City_table>("city_table");
+  tables.LoadDataTable<City_building>("city_building");
+  tables.LoadDataTable<IAP_product>("iap_product");
+  tables.LoadDataTable<Product_in_shop>("product_in_shop");
 }
 
 bool LoadTableTask::OnUpdate() {

@@ -12,6 +12,9 @@ class LoadTableTask : public TaskState {
  public:
   explicit LoadTableTask(StartupModules modules = {}) : m_modules(modules) {}
 
+  // Starts loading every table the game reads into `tables`.
+  static void LoadGameTables(DataTableModule& tables);
+
   int ProgressValue() override;
   std::string StateDescription() override;
 

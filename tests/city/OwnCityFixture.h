@@ -22,6 +22,7 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/network/NetworkModule.h"
 #include "src/tutorial/TutorialType.h"
+#include "tests/network/support/FakeGameServer.h"
 #include "tests/screens/ShippedContent.h"
 #include "tests/slot/MainScreenFixture.h"
 
@@ -34,22 +35,8 @@ inline constexpr int64_t kPrices[5][4] = {{20000, 40000, 60000, 80000},
                                           {15000, 30000, 45000, 60000},
                                           {60000, 120000, 180000, 240000}};
 
-// GameCore's network module on a fake transport; a base, so it is in place before GameCore.
-struct FakeGameServer {
-  static constexpr const char* kServer = "https://game.test";
-  FakeGameServer() {
-    game::GameCore::SetNetworkFactoryForTests([wire = fake] {
-      game::NetworkModule::Options options;
-      options.transport = wire;
-      options.servers = {{"", kServer, "AAAA01"}};
-      return std::make_unique<game::NetworkModule>(std::move(options));
-    });
-  }
-  ~FakeGameServer() { game::GameCore::SetNetworkFactoryForTests({}); }
-  std::shared_ptr<net::FakeTransport> fake = std::make_shared<net::FakeTransport>();
-};
-
 using screens::ShippedCatalogue;
+using testing_net::FakeGameServer;
 
 // The main screen with the first own city placed on the map page, its five lands built in
 // code, the shipped city tables loaded and the build list's rows in the scene.

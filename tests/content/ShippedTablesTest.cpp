@@ -20,6 +20,7 @@
 #include "src/framework/Portraits.h"
 #include "src/framework/Product_in_shop.h"
 #include "src/framework/ResourceManager.h"
+#include "src/startup/LoadTableTask.h"
 
 namespace {
 
@@ -51,13 +52,7 @@ TEST(ShippedTables, EverySevenTablesLoadWithEveryRowKept) {
   game::ResourceManager resources(builtin, catalogue);
   game::DataTableModule tables;
   tables.ResetDataTableModule();
-  tables.LoadDataTable<game::Ban_string>("ban_string");
-  tables.LoadDataTable<game::Image_key>("image_key");
-  tables.LoadDataTable<game::Portraits>("portraits");
-  tables.LoadDataTable<game::City_table>("city_table");
-  tables.LoadDataTable<game::City_building>("city_building");
-  tables.LoadDataTable<game::IAP_product>("iap_product");
-  tables.LoadDataTable<game::Product_in_shop>("product_in_shop");
+  game::LoadTableTask::LoadGameTables(tables);
   ASSERT_TRUE(runtime.RunUntil([&] { return tables.CurrentLoadProgress() >= 1.0f; }));
   EXPECT_TRUE(tables.hasAllTablesLoaded());
   EXPECT_EQ(tables.GetDataTable<game::Ban_string>()->Count(), DataRecords("ban_string"));

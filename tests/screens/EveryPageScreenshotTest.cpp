@@ -21,19 +21,15 @@
 #include "platform/services/HostedServices.h"
 #include "platform/ui/TemplateLibrary.h"
 #include "platform/ui/UiFind.h"
-#include "src/city/City_building.h"
-#include "src/city/City_table.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/I18N.h"
 #include "src/framework/IAP_product.h"
-#include "src/framework/Image_key.h"
-#include "src/framework/Portraits.h"
-#include "src/framework/Product_in_shop.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/framework/ui/UIPageBase.h"
 #include "src/network/GameDataModule.h"
 #include "src/slot/shop/IAPManager.h"
+#include "src/startup/LoadTableTask.h"
 #include "tests/screens/PageFills.h"
 #include "tests/screens/ScreenChecks.h"
 #include "tests/slot/MainScreenFixture.h"
@@ -157,15 +153,10 @@ class EveryPageScreenshotTest : public social_server::ServedMainScreenFixture,
     Await(game::EventType::OnReceiveItems, [] { game::GameCore::GameData()->RequestItems(false); });
   }
 
-  // The tables the game loads at start: pictures by key, portraits, cities, the shop.
+  // The tables the game loads at start.
   void LoadTables() {
     game::DataTableModule& tables = *game::GameCore::DataTable();
-    tables.LoadDataTable<game::Image_key>("image_key");
-    tables.LoadDataTable<game::Portraits>("portraits");
-    tables.LoadDataTable<game::City_table>("city_table");
-    tables.LoadDataTable<game::City_building>("city_building");
-    tables.LoadDataTable<game::IAP_product>("iap_product");
-    tables.LoadDataTable<game::Product_in_shop>("product_in_shop");
+    game::LoadTableTask::LoadGameTables(tables);
     EXPECT_TRUE(runtime.RunUntil([&] { return tables.CurrentLoadProgress() >= 1.0f; }));
   }
 

@@ -1,6 +1,5 @@
 #include "tests/screens/PageFills.h"
 
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -45,6 +44,7 @@
 #include "src/tutorial/TutorialStepBase.h"
 #include "src/tutorial/TutorialType.h"
 #include "src/tutorial/TutorialUI.h"
+#include "tests/network/support/ServerDate.h"
 
 namespace every_page {
 namespace {
@@ -202,14 +202,7 @@ engine::GameObject* Achievements(PageStage& stage) {
   return stage.Open(game::UIPageType::AchievementUI, Model().AchievementUIData());
 }
 
-std::string ServerDate(int64_t unixSec) {
-  const std::time_t time = static_cast<std::time_t>(unixSec);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &parts);
-  return text;
-}
+using testing_net::ServerDate;
 
 engine::GameObject* Battles(PageStage& stage) {
   const std::vector<std::string> names = Names(stage);

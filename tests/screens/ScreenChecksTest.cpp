@@ -16,35 +16,60 @@ namespace {
 
 using ui::Vector2;
 
-class OverlapCheckTest : public uitest::UiFixture {
+// A page the case builds, the failures a check reports on it, and the allowances it is given.
+struct PageCase {
+  const char* name;
+  std::function<void(engine::GameObject& page)> build;
+  std::vector<screens::AllowedOverlap> allowed;
+  int reported;
+};
+
+class ScreenCheckTest : public uitest::UiFixture {
  protected:
+  using Check = std::function<void(engine::GameObject& page,
+                                   const std::vector<screens::AllowedOverlap>& allowed)>;
+
   static engine::GameObject& Control(engine::GameObject& parent, const std::string& name,
                                      Vector2 position, Vector2 size = {100, 40}) {
     engine::GameObject& object = Box(parent, name, position, size);
     object.AddComponent<ui::Button>();
     return object;
   }
-  // How many overlaps the check reports on the page.
-  int Reported(engine::GameObject& page, const std::vector<screens::AllowedOverlap>& allowed) {
-    runtime.StepFrames(1);  // lays the rectangles out
-    ::testing::TestPartResultArray failures;
-    {
-      ::testing::ScopedFakeTestPartResultReporter reporter(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      screens::ExpectNoOverlappingControls(page, "Page", allowed);
+  // Texts measured without a font: half an em a letter, so "Sakura" at 20 is 60 wide, 24 high.
+  static engine::GameObject& Text(engine::GameObject& parent, const std::string& name,
+                                  const std::string& text, Vector2 position, Vector2 size,
+                                  ui::TextAlignment alignment = ui::TextAlignment::Left) {
+    engine::GameObject& object = Node(parent, name, position, size);
+    auto& label = object.AddComponent<ui::TextLabel>();
+    label.SetText(text);
+    label.SetFontSize(20);
+    label.SetAlignment(alignment);
+    label.SetWordWrap(false);
+    return object;
+  }
+
+  // Each case's page built on the canvas, laid out and given to `check`: as many failures as
+  // the case expects, none of them reaching the test itself.
+  void ExpectReported(const std::vector<PageCase>& cases, const Check& check) {
+    for (const PageCase& c : cases) {
+      engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
+      c.build(page);
+      runtime.StepFrames(1);  // lays the rectangles out
+      ::testing::TestPartResultArray failures;
+      {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        check(page, c.allowed);
+      }
+      EXPECT_EQ(failures.size(), c.reported) << c.name;
+      engine::Destroy(&page);
+      runtime.StepFrames(1);
     }
-    return failures.size();
   }
 };
 
-TEST_F(OverlapCheckTest, OnlyControlsATouchCanReachOnTopOfEachOtherAreReported) {
-  struct Case {
-    const char* name;
-    std::function<void(engine::GameObject& page)> build;
-    std::vector<screens::AllowedOverlap> allowed;
-    int reported;
-  };
-  const std::vector<Case> cases = {
+TEST_F(ScreenCheckTest, OnlyControlsATouchCanReachOnTopOfEachOtherAreReported) {
+  const std::vector<PageCase> cases = {
       {"side by side",
        [](engine::GameObject& page) {
          Control(page, "Yes", {-60, 0});
@@ -130,49 +155,13 @@ TEST_F(OverlapCheckTest, OnlyControlsATouchCanReachOnTopOfEachOtherAreReported) 
        {{"/Ok", "/Close", "a different pair"}},
        1},
   };
-  for (const Case& c : cases) {
-    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
-    c.build(page);
-    EXPECT_EQ(Reported(page, c.allowed), c.reported) << c.name;
-    engine::Destroy(&page);
-    runtime.StepFrames(1);
-  }
+  ExpectReported(cases, [](engine::GameObject& page, const auto& allowed) {
+    screens::ExpectNoOverlappingControls(page, "Page", allowed);
+  });
 }
 
-// Texts measured without a font: half an em a letter, so "Sakura" at 20 is 60 wide, 24 high.
-class TextOverControlCheckTest : public OverlapCheckTest {
- protected:
-  static engine::GameObject& Text(engine::GameObject& parent, const std::string& name,
-                                  const std::string& text, Vector2 position, Vector2 size,
-                                  ui::TextAlignment alignment = ui::TextAlignment::Left) {
-    engine::GameObject& object = Node(parent, name, position, size);
-    auto& label = object.AddComponent<ui::TextLabel>();
-    label.SetText(text);
-    label.SetFontSize(20);
-    label.SetAlignment(alignment);
-    label.SetWordWrap(false);
-    return object;
-  }
-  int Reported(engine::GameObject& page, const std::vector<screens::AllowedOverlap>& allowed) {
-    runtime.StepFrames(1);
-    ::testing::TestPartResultArray failures;
-    {
-      ::testing::ScopedFakeTestPartResultReporter reporter(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      screens::ExpectTextsClearOfControls(page, "Page", allowed);
-    }
-    return failures.size();
-  }
-};
-
-TEST_F(TextOverControlCheckTest, OnlyTextDrawnOverAControlItIsNotPartOfIsReported) {
-  struct Case {
-    const char* name;
-    std::function<void(engine::GameObject& page)> build;
-    std::vector<screens::AllowedOverlap> allowed;
-    int reported;
-  };
-  const std::vector<Case> cases = {
+TEST_F(ScreenCheckTest, OnlyTextDrawnOverAControlItIsNotPartOfIsReported) {
+  const std::vector<PageCase> cases = {
       {"a name beside a button",
        [](engine::GameObject& page) {
          Text(page, "Name", "Sakura", {-100, 0}, {120, 30});
@@ -238,55 +227,38 @@ TEST_F(TextOverControlCheckTest, OnlyTextDrawnOverAControlItIsNotPartOfIsReporte
        {{"*", "/Back", "the backdrop lies under the whole page"}},
        0},
   };
-  for (const Case& c : cases) {
-    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
-    c.build(page);
-    EXPECT_EQ(Reported(page, c.allowed), c.reported) << c.name;
-    engine::Destroy(&page);
-    runtime.StepFrames(1);
-  }
+  ExpectReported(cases, [](engine::GameObject& page, const auto& allowed) {
+    screens::ExpectTextsClearOfControls(page, "Page", allowed);
+  });
 }
 
-TEST_F(TextOverControlCheckTest, TextsDrawnOverEachOtherAreReported) {
-  struct Case {
-    const char* name;
-    std::function<void(engine::GameObject& page)> build;
-    int reported;
-  };
-  const std::vector<Case> cases = {
+TEST_F(ScreenCheckTest, TextsDrawnOverEachOtherAreReported) {
+  const std::vector<PageCase> cases = {
       {"a name and a date on one line, apart",
        [](engine::GameObject& page) {
          Text(page, "Name", "Sakura", {-60, 0}, {120, 30});
          Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
        },
+       {},
        0},
       {"a long name running into the date",
        [](engine::GameObject& page) {
          Text(page, "Name", "Sakura Tanaka-Brightwater", {-20, 0}, {200, 30});
          Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
        },
+       {},
        1},
       {"boxes that overlap with their texts apart",
        [](engine::GameObject& page) {
          Text(page, "Name", "Sakura", {-20, 0}, {200, 30});
          Text(page, "Date", "12-31", {60, 0}, {100, 30}, ui::TextAlignment::Right);
        },
+       {},
        0},
   };
-  for (const Case& c : cases) {
-    engine::GameObject& page = Node(canvasObject, "Page", {}, {360, 640});
-    c.build(page);
-    runtime.StepFrames(1);
-    ::testing::TestPartResultArray failures;
-    {
-      ::testing::ScopedFakeTestPartResultReporter reporter(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      screens::ExpectTextsApart(page, "Page");
-    }
-    EXPECT_EQ(failures.size(), c.reported) << c.name;
-    engine::Destroy(&page);
-    runtime.StepFrames(1);
-  }
+  ExpectReported(cases, [](engine::GameObject& page, const auto&) {
+    screens::ExpectTextsApart(page, "Page");
+  });
 }
 
 }  // namespace

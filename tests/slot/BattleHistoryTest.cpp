@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "src/slot/BattleHistoryLoopLine.h"
 #include "src/slot/BattleHistoryLoopScrollView.h"
 #include "src/slot/BattleHistoryPopup.h"
+#include "tests/network/support/ServerDate.h"
 #include "tests/slot/ProfileFixture.h"
 
 namespace profiletest {
@@ -27,14 +27,7 @@ using Type = game::Enums::BattleRecordType;
 
 constexpr int64_t kNowSec = 1'800'000'000;
 
-std::string ServerDate(int64_t unixSec) {
-  const std::time_t time = static_cast<std::time_t>(unixSec);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &parts);
-  return text;
-}
+using testing_net::ServerDate;
 
 // A report against "me" `agoSec` seconds before now.
 BattleSchema Report(const std::string& attacker, const char* type, int64_t agoSec,

@@ -12,7 +12,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestRuntime.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -25,7 +24,6 @@
 #include "src/framework/GameUtility.h"
 #include "src/framework/UIController.h"
 #include "src/framework/ui/PageTemplates.h"
-#include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
@@ -38,6 +36,7 @@
 #include "src/slot/TopUIPanel.h"
 #include "src/startup/FirebaseManager.h"
 #include "src/tutorial/TutorialManager.h"
+#include "tests/support/InitScene.h"
 
 namespace mainscreen {
 
@@ -74,21 +73,7 @@ class MainScreenFixture : public ::testing::Test {
     game::FirebaseManager::ClearRecordedEvents();
     game::GameUtility::SetSystemParams({{1, 1}, {3, 1}});
     game::PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, game::UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>();
-    block.SetActive(false);
-    init.CreateGameObject(game::UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<game::UIComponent>("UI");
-    init.CreateGameObject("GameCore").AddComponent<game::GameCore>();
-    runtime.StepFrames(1);
+    testing_scenes::BuildInitScene(runtime);
   }
 
   ~MainScreenFixture() override {

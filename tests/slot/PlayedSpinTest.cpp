@@ -1,33 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/net/FakeTransport.h"
-#include "src/network/NetworkModule.h"
 #include "src/slot/SlotReels.h"
+#include "tests/network/support/FakeGameServer.h"
 #include "tests/slot/SlotPageFixture.h"
 
 namespace slotpage {
 namespace {
 
-// GameCore's network module on a fake transport; a base, so it is in place before the main
-// screen's GameCore starts.
-struct FakeGameServer {
-  static constexpr const char* kServer = "https://game.test";
-  FakeGameServer() {
-    game::GameCore::SetNetworkFactoryForTests([wire = fake] {
-      game::NetworkModule::Options options;
-      options.transport = wire;
-      options.servers = {{"", kServer, "AAAA01"}};
-      return std::make_unique<game::NetworkModule>(std::move(options));
-    });
-  }
-  ~FakeGameServer() { game::GameCore::SetNetworkFactoryForTests({}); }
-  std::shared_ptr<net::FakeTransport> fake = std::make_shared<net::FakeTransport>();
-};
+using testing_net::FakeGameServer;
 
 // The play scene with the slot page from its template, spun by a tap on the page's button.
 class PlayedSpinTest : public FakeGameServer, public SlotPageFixture {

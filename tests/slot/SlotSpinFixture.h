@@ -20,7 +20,6 @@
 #include "platform/engine/TestRuntime.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -34,7 +33,6 @@
 #include "src/framework/GameUtility.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
-#include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
@@ -46,6 +44,7 @@
 #include "src/slot/SpinButton.h"
 #include "src/startup/FirebaseManager.h"
 #include "src/tutorial/TutorialManager.h"
+#include "tests/support/InitScene.h"
 
 namespace slotspin {
 
@@ -77,7 +76,7 @@ class SlotSpinFixture : public ::testing::Test {
       module->SetTokenProvider([] { return std::string("token-1"); });
       return module;
     });
-    BuildInit();
+    testing_scenes::BuildInitScene(runtime);
     game::GameCore::DataTable()->LoadDataTable<game::City_table>("city_table");
     runtime.RunUntil([] { return game::GameCore::DataTable()->CurrentLoadProgress() >= 1.0f; });
   }
@@ -220,24 +219,6 @@ class SlotSpinFixture : public ::testing::Test {
     runtime.RunUntil([&] { return init->IsDone(); });
     previousCatalogue = assets::AssetCatalogue::Current();
     assets::AssetCatalogue::SetCurrent(catalogue);
-  }
-
-  void BuildInit() {
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, game::UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>();
-    block.SetActive(false);
-    init.CreateGameObject(game::UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<game::UIComponent>("UI");
-    init.CreateGameObject("GameCore").AddComponent<game::GameCore>();
-    runtime.StepFrames(1);
   }
 
   std::filesystem::path contentRoot;

@@ -42,27 +42,12 @@ class FriendTabDevServerTest : public DevServerBase, public mainscreen::MainScre
  protected:
   FriendTabDevServerTest() {
     assets::AssetCatalogue::Current()->InitializeAsync();
-    me = server.SignUpAnonymous();
-    game::PlayerDataController::SetFirebaseUID(me.uid);
-    game::GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
-    bool created = false;
-    game::GameCore::Network()->RequestCreateNewPlayerData(
-        [&](std::optional<game::PlayerSchema> player, game::NetworkErrorMessage) {
-          created = player.has_value();
-        });
-    EXPECT_TRUE(Pace([&] { return created; }));
+    game::testing_play::SignUpNewPlayer(runtime, server, me);
     beforeStart = [this] { page = PlaceFriendTab(*root, *tabs, *pages[1]); };
   }
 
-  // Frames paced to real time, so the loopback replies keep up.
   bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
-    for (int waited = 0; waited < limitMs; waited += 10) {
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      runtime.Frame(10);
-    }
-    return done();
+    return game::testing_play::Pace(runtime, done, limitMs);
   }
   // Real players on the server, named as given.
   std::vector<std::string> Seed(const std::vector<std::string>& names) {

@@ -52,7 +52,7 @@
 #include "src/social/MailLoopItem.h"
 #include "src/social/MailUI.h"
 #include "src/startup/FirebaseManager.h"
-#include "tests/framework/support/PlaySceneStart.h"
+#include "tests/framework/support/DevServerPlayScene.h"
 #include "tests/network/support/DevServerConnection.h"
 #include "tests/screens/ScreenChecks.h"
 
@@ -64,49 +64,11 @@ constexpr int32_t kEnergy = 2;
 // The mailbox in a play scene whose game server is the fixture's devserver: a new player
 // (with the server's two welcome mails), the game's own modules, dialog stack, mail entrance
 // and reward flights, tapped as a player taps them.
-class MailPageFixture : public ::testing::Test {
+class MailPageFixture : public testing_play::DevServerPlayScene {
  protected:
   MailPageFixture() {
-    testing_play::UseShippedSettingsOver(server.OverlayFile());
-    // Item icons and portraits come from the content catalogue.
-    assets::AssetCatalogue::SetCurrent(
-        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
-    assets::AssetCatalogue::Current()->InitializeAsync();
-    GameFramework::ResetForTests();
-    GameCore::ResetForTests();
-    PlayerDataController::ResetForTests();
-    FirebaseManager::ClearRecordedEvents();
-    AlertPopup::ClearPending();
-    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
-
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    language = testing_play::BuildInitScene(runtime);
-
-    me = server.SignUpAnonymous();
-    PlayerDataController::SetFirebaseUID(me.uid);
-    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
-    bool created = false;
-    GameCore::Network()->RequestCreateNewPlayerData(
-        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
-          created = player.has_value();
-        });
-    EXPECT_TRUE(Pace([&] { return created; }));
     BuildPlayScene();
-    bool items = false;
-    auto handle = EventModule::EventHandle::FromFunction([&](const EventArgs&) { items = true; });
-    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
-    Model().RequestItems(false);
-    EXPECT_TRUE(Pace([&] { return items; }));
-  }
-
-  ~MailPageFixture() override {
-    AlertPopup::ClearPending();
-    FirebaseManager::ClearRecordedEvents();
-    PlayerDataController::ResetForTests();
-    GameCore::ResetForTests();
-    GameFramework::ResetForTests();
-    assets::AssetCatalogue::SetCurrent(nullptr);
-    settings::Settings::SetCurrent(settings::Settings());
+    EXPECT_TRUE(ReadItems());
   }
 
   void BuildPlayScene() {
@@ -119,33 +81,6 @@ class MailPageFixture : public ::testing::Test {
     top->Resume();
   }
 
-  // Frames paced to real time, so the loopback replies keep up with game-time waits.
-  bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
-    for (int waited = 0; waited < limitMs; waited += 10) {
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      runtime.Frame(10);
-    }
-    return done();
-  }
-
-  GameDataModule& Model() { return *GameCore::GameData(); }
-  int64_t Amount(int32_t id) {
-    auto item = Model().GetItem(id);
-    return item ? item->amount : -1;
-  }
-  // What the server holds, read through the game's own items call.
-  int64_t ServerAmount(int32_t id) {
-    bool received = false;
-    auto handle =
-        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
-    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
-    Model().RequestItems(false);
-    EXPECT_TRUE(Pace([&] { return received; }));
-    return Amount(id);
-  }
-
   // A mail in this player's mailbox; `createdAt` orders the list (newest first).
   std::string SeedMail(nlohmann::json mail, int64_t createdAt) {
     mail["uid"] = me.uid;
@@ -154,12 +89,8 @@ class MailPageFixture : public ::testing::Test {
   }
   // The mailbox read again, as the sign-in reads it.
   void ReadMailbox() {
-    bool received = false;
-    auto handle =
-        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
-    GameCore::Event()->Subscribe(EventType::OnReceivedMails, handle, true);
-    Model().RequestMails(false);
-    ASSERT_TRUE(Pace([&] { return received; }));
+    ASSERT_TRUE(testing_play::PaceUntilEvent(runtime, EventType::OnReceivedMails,
+                                             [this] { Model().RequestMails(false); }));
   }
   MailCache::Mail Cached(const std::string& id) {
     for (MailType type : {MailType::reward, MailType::notification}) {
@@ -238,18 +169,6 @@ class MailPageFixture : public ::testing::Test {
     admin.Send("DELETE", "/admin/requests");
   }
 
-  testing_net::DevServerConnection server;
-  testing_net::DevServerConnection::Account me;
-  engine::TestRuntime runtime;
-  ui::UiSystem uiSystem{runtime.GetEngine()};
-  tween::TweenManager tweens{runtime.GetEngine()};
-  ui::TestInput input{runtime, uiSystem};
-  // Drawn only for the pictures: a software frame per step would slow every paced wait.
-  screens::ScreenshotSession shots{runtime, uiSystem, screens::kEnglish,
-                                   screens::ScreenshotSession::Drawing::OnlyWhenSaving};
-  I18N* language = nullptr;
-  UIController* controller = nullptr;
-  TopUIPanel* top = nullptr;
   MailEntrance* entrance = nullptr;
 };
 

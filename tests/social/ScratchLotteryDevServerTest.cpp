@@ -106,16 +106,9 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
     EXPECT_TRUE(runtime.RunUntil([&] { return init->IsDone(); }));
     assets::AssetCatalogue::SetCurrent(catalogue);
 
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
     language = testing_play::BuildInitScene(runtime);
 
-    me = server.SignUpAnonymous();
-    PlayerDataController::SetFirebaseUID(me.uid);
-    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
-    std::optional<PlayerSchema> created;
-    GameCore::Network()->RequestCreateNewPlayerData(
-        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) { created = player; });
-    EXPECT_TRUE(Pace([&] { return created.has_value(); }));
+    const std::optional<PlayerSchema> created = testing_play::SignUpNewPlayer(runtime, server, me);
     // The balances the sign-in would hand the top bar.
     if (created)
       PlayerDataController::SetLoginRetrievePlayerData(*created);
@@ -163,21 +156,10 @@ class ScratchLotteryDevServerTest : public ::testing::Test {
   }
 
   bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
-    for (int waited = 0; waited < limitMs; waited += 10) {
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      runtime.Frame(10);
-    }
-    return done();
+    return testing_play::Pace(runtime, done, limitMs);
   }
   bool WaitFor(EventType type, const std::function<void()>& request) {
-    bool received = false;
-    auto handle =
-        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
-    GameCore::Event()->Subscribe(type, handle, true);
-    request();
-    return Pace([&] { return received; });
+    return testing_play::PaceUntilEvent(runtime, type, request);
   }
 
   GameDataModule& Model() { return *GameCore::GameData(); }

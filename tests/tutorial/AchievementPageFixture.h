@@ -21,7 +21,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -38,7 +37,6 @@
 #include "src/framework/UIController.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/framework/ui/PageTemplates.h"
-#include "src/framework/ui/UIComponent.h"
 #include "src/framework/ui/UIModule.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
@@ -57,6 +55,7 @@
 #include "src/tutorial/TutorialManager.h"
 #include "tests/network/support/DevServerConnection.h"
 #include "tests/screens/ShippedContent.h"
+#include "tests/support/InitScene.h"
 
 namespace achievements {
 
@@ -204,24 +203,11 @@ class AchievementPageFixture : public ::testing::Test {
 
  private:
   void BuildInitScene() {
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    engine::Scene& init = runtime.GetEngine().Scenes().CreateScene("Init");
-    engine::GameObject& canvas = init.CreateGameObject("Canvas");
-    ui::RectOf(canvas);
-    canvas.AddComponent<ui::Canvas>().SetSortingOrder(10);
-    engine::GameObject& group = ui::CreateUiObject(canvas, game::UIComponent::kPopupGroupName);
-    ui::RectOf(group).Stretch();
-    engine::GameObject& block = ui::CreateUiObject(group, "BlockPanel");
-    ui::RectOf(block).Stretch();
-    block.AddComponent<ui::Image>();
-    block.SetActive(false);
-    init.CreateGameObject(game::UIComponent::kUICameraName).AddComponent<ui::Camera>();
-    init.CreateGameObject("UIRoot").AddComponent<game::UIComponent>("UI");
-    language = &screens::AddShippedLanguages(init);
-    language->setLanguage(std::string("EN"));
-    init.CreateGameObject("Keys").AddComponent<game::KeyCodeManager>(true);
-    init.CreateGameObject("GameCore").AddComponent<game::GameCore>();
-    runtime.StepFrames(1);
+    testing_scenes::BuildInitScene(runtime, [this](engine::Scene& init) {
+      language = &screens::AddShippedLanguages(init);
+      language->setLanguage(std::string("EN"));
+      init.CreateGameObject("Keys").AddComponent<game::KeyCodeManager>(true);
+    });
   }
 
   void SignUp() {

@@ -52,7 +52,7 @@
 #include "src/tutorial/DailySignReward.h"
 #include "src/tutorial/TargetGiftReward.h"
 #include "src/tutorial/TargetPointBar.h"
-#include "tests/framework/support/PlaySceneStart.h"
+#include "tests/framework/support/DevServerPlayScene.h"
 #include "tests/network/support/DevServerConnection.h"
 #include "tests/screens/ScreenChecks.h"
 
@@ -67,49 +67,11 @@ constexpr int64_t kDayMs = 86'400'000;
 constexpr int32_t kCoin = 1;
 constexpr int32_t kEnergy = 2;
 
-class DailyLoginDevServerTest : public ::testing::Test {
+class DailyLoginDevServerTest : public testing_play::DevServerPlayScene {
  protected:
   DailyLoginDevServerTest() {
-    testing_play::UseShippedSettingsOver(server.OverlayFile());
-    // The rewards' pictures come from the content catalogue.
-    assets::AssetCatalogue::SetCurrent(
-        std::make_shared<assets::AssetCatalogue>(screens::ShippedCatalogueOptions()));
-    assets::AssetCatalogue::Current()->InitializeAsync();
-    GameFramework::ResetForTests();
-    GameCore::ResetForTests();
-    PlayerDataController::ResetForTests();
-    FirebaseManager::ClearRecordedEvents();
-    AlertPopup::ClearPending();
-    PageTemplates::RegisterDefaults(assets::BuiltinResources::Current(), "UI");
-
-    runtime.GetEngine().Scenes().Register("Home", [](engine::Scene&) {});
-    language = testing_play::BuildInitScene(runtime);
-
-    me = server.SignUpAnonymous();
-    PlayerDataController::SetFirebaseUID(me.uid);
-    GameCore::Network()->SetTokenProvider([this] { return me.idToken; });
-    bool created = false;
-    GameCore::Network()->RequestCreateNewPlayerData(
-        [&](std::optional<PlayerSchema> player, NetworkErrorMessage) {
-          created = player.has_value();
-        });
-    EXPECT_TRUE(Pace([&] { return created; }));
     BuildPlayScene();
-    bool items = false;
-    auto handle = EventModule::EventHandle::FromFunction([&](const EventArgs&) { items = true; });
-    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
-    Model().RequestItems(false);
-    EXPECT_TRUE(Pace([&] { return items; }));
-  }
-
-  ~DailyLoginDevServerTest() override {
-    AlertPopup::ClearPending();
-    FirebaseManager::ClearRecordedEvents();
-    PlayerDataController::ResetForTests();
-    GameCore::ResetForTests();
-    GameFramework::ResetForTests();
-    assets::AssetCatalogue::SetCurrent(nullptr);
-    settings::Settings::SetCurrent(settings::Settings());
+    EXPECT_TRUE(ReadItems());
   }
 
   // The play scene's parts the page reaches: the controller, the top bar's counters, the
@@ -123,36 +85,9 @@ class DailyLoginDevServerTest : public ::testing::Test {
     top->Resume();
   }
 
-  // Frames paced to real time, so the loopback replies keep up with game-time waits.
-  bool Pace(const std::function<bool()>& done, int limitMs = 30000) {
-    for (int waited = 0; waited < limitMs; waited += 10) {
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      runtime.Frame(10);
-    }
-    return done();
-  }
-
   void ShiftServerClock(int64_t offsetMs) {
     auto admin = server.Admin();
     EXPECT_EQ(admin.PostJson("/admin/clock", {{"offsetMs", offsetMs}}).status, 200);
-  }
-
-  GameDataModule& Model() { return *GameCore::GameData(); }
-  int64_t Amount(int32_t id) {
-    auto item = Model().GetItem(id);
-    return item ? item->amount : -1;
-  }
-  // What the server holds, read through the game's own items call.
-  int64_t ServerAmount(int32_t id) {
-    bool received = false;
-    auto handle =
-        EventModule::EventHandle::FromFunction([&](const EventArgs&) { received = true; });
-    GameCore::Event()->Subscribe(EventType::OnReceiveItems, handle, true);
-    Model().RequestItems(false);
-    EXPECT_TRUE(Pace([&] { return received; }));
-    return Amount(id);
   }
 
   // The start of a day: the daily record read again, as the next start of the game reads it.
@@ -191,18 +126,6 @@ class DailyLoginDevServerTest : public ::testing::Test {
     }));
   }
 
-  testing_net::DevServerConnection server;
-  testing_net::DevServerConnection::Account me;
-  engine::TestRuntime runtime;
-  ui::UiSystem uiSystem{runtime.GetEngine()};
-  tween::TweenManager tweens{runtime.GetEngine()};
-  ui::TestInput input{runtime, uiSystem};
-  // Drawn only for the pictures: a software frame per step would slow every paced wait.
-  screens::ScreenshotSession shots{runtime, uiSystem, screens::kEnglish,
-                                   screens::ScreenshotSession::Drawing::OnlyWhenSaving};
-  I18N* language = nullptr;
-  UIController* controller = nullptr;
-  TopUIPanel* top = nullptr;
   GameManager* manager = nullptr;
 };
 

@@ -10,19 +10,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
-#include "src/city/City_building.h"
-#include "src/city/City_table.h"
-#include "src/framework/Ban_string.h"
 #include "src/framework/DataTableModule.h"
 #include "src/framework/Extension.h"
 #include "src/framework/GameUtility.h"
 #include "src/framework/I18N.h"
-#include "src/framework/IAP_product.h"
-#include "src/framework/Image_key.h"
-#include "src/framework/Portraits.h"
-#include "src/framework/Product_in_shop.h"
 #include "src/framework/ui/AlertPopup.h"
 #include "src/startup/GameScenes.h"
+#include "src/startup/LoadTableTask.h"
 #include "src/tutorial/TutorialManager.h"
 #include "src/tutorial/TutorialType.h"
 #include "src/tutorial/TutorialUI.h"
@@ -85,13 +79,7 @@ class TutorialScreensFixture : public screens::ShippedCatalogue,
     ASSERT_TRUE(ReadCatalogue(runtime));
     DataTableModule* tables = GameCore::DataTable();
     ASSERT_NE(tables, nullptr);
-    tables->LoadDataTable<Ban_string>("ban_string");
-    tables->LoadDataTable<Image_key>("image_key");
-    tables->LoadDataTable<Portraits>("portraits");
-    tables->LoadDataTable<City_table>("city_table");
-    tables->LoadDataTable<City_building>("city_building");
-    tables->LoadDataTable<IAP_product>("iap_product");
-    tables->LoadDataTable<Product_in_shop>("product_in_shop");
+    LoadTableTask::LoadGameTables(*tables);
     ASSERT_TRUE(runtime.RunUntil([&] { return tables->CurrentLoadProgress() >= 1.0f; }));
     // What the game server sends a player: the shop, more cities and the friends tab on.
     GameUtility::SetSystemParams({{1, 1}, {2, 1}, {3, 1}});
