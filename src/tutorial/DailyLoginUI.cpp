@@ -132,17 +132,16 @@ void DailyLoginUI::OnOpen(const std::any& data) {
 }
 
 void DailyLoginUI::OnClose() {
-  if (m_subscribed) {
-    if (EventModule* events = GameCore::Event())
-      events->Unsubscribe(EventType::OnTakeDailyRewards,
-                          EventModule::EventHandle::Bind<&DailyLoginUI::OnTakeRewards>(this));
-    m_subscribed = false;
-  }
-  DiscardSequence();
+  StopAndDiscard();
   UIPageAnimator::OnClose();
 }
 
 void DailyLoginUI::OnDestroy() {
+  StopAndDiscard();
+  UIPageAnimator::OnDestroy();
+}
+
+void DailyLoginUI::StopAndDiscard() {
   if (m_subscribed) {
     if (EventModule* events = GameCore::Event())
       events->Unsubscribe(EventType::OnTakeDailyRewards,
@@ -150,7 +149,6 @@ void DailyLoginUI::OnDestroy() {
     m_subscribed = false;
   }
   DiscardSequence();
-  UIPageAnimator::OnDestroy();
 }
 
 std::vector<PointBarData> DailyLoginUI::CreatePointBarDatas(const DailyLoginSchema& info) {

@@ -93,6 +93,8 @@ class DailyLoginUI : public UIPageAnimator {
   void OnSignClicked();
   void OnTakeRewards(const EventArgs& args);
   void DiscardSequence();
+  // A closed or destroyed page hears no more rewards and drops its animation.
+  void StopAndDiscard();
   void PlayDailySignAnimation(const std::vector<ItemSchema>& exchangedItems,
                               const std::vector<ChangeItemSchema>& changeItems);
   void PlayReceivedBonusAnimation(int32_t index, const std::vector<ItemSchema>& exchangedItems,
