@@ -69,49 +69,35 @@ void TutorialScript::SubscribeOnce(EventType type, State::EndCallback& end) {
 }
 
 void TutorialScript::HintEndsOnTap(Hint hint) {
-  State::EndCallback& end = NewEndAction();
-  const std::weak_ptr<TutorialScript> weak = weak_from_this();
-  m_machine.EnqueueState(
-      [self = shared_from_this(), weak, hint = std::move(hint), endAction = &end] {
-        TutorialStepBase* step = self->Step(hint.step);
-        TutorialUI* ui = self->UI();
-        if (step == nullptr || ui == nullptr)
-          return;
-        Run(hint.before);
-        ui->ShowHintMask(
-            step,
-            [weak, logStep = hint.logStep, onTap = hint.onTap, endAction] {
-              const auto script = weak.lock();
-              if (!script)
-                return;
-              script->Controller().SendTutorialLog(logStep);
-              Run(onTap);
-              Run(*endAction);
-            },
-            hint.showBlack, hint.duplicateChildren);
-      },
-      end, 0);
+  EnqueueHint(std::move(hint), true);
 }
 
 void TutorialScript::HintEndsOnEvent(Hint hint) {
+  EnqueueHint(std::move(hint), false);
+}
+
+void TutorialScript::EnqueueHint(Hint hint, bool endsOnTap) {
   State::EndCallback& end = NewEndAction();
   const std::weak_ptr<TutorialScript> weak = weak_from_this();
   m_machine.EnqueueState(
-      [self = shared_from_this(), weak, hint = std::move(hint), endAction = &end] {
+      [self = shared_from_this(), weak, hint = std::move(hint), endAction = &end, endsOnTap] {
         TutorialStepBase* step = self->Step(hint.step);
         TutorialUI* ui = self->UI();
         if (step == nullptr || ui == nullptr)
           return;
-        self->SubscribeOnce(EventType::Tutorial, *endAction);
+        if (!endsOnTap)
+          self->SubscribeOnce(EventType::Tutorial, *endAction);
         Run(hint.before);
         ui->ShowHintMask(
             step,
-            [weak, logStep = hint.logStep, onTap = hint.onTap] {
+            [weak, logStep = hint.logStep, onTap = hint.onTap, endAction, endsOnTap] {
               const auto script = weak.lock();
               if (!script)
                 return;
               script->Controller().SendTutorialLog(logStep);
               Run(onTap);
+              if (endsOnTap)
+                Run(*endAction);
             },
             hint.showBlack, hint.duplicateChildren);
       },

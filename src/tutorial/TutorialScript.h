@@ -82,6 +82,9 @@ class TutorialScript : public std::enable_shared_from_this<TutorialScript> {
   TutorialScript(TutorialController& controller, FiniteStateMachine& machine, TutorialType part,
                  const TutorialStepMap& steps);
 
+  // The hint's state: it ends on the player's tap, or else on the next `EventType::Tutorial`.
+  void EnqueueHint(Hint hint, bool endsOnTap);
+
   TutorialController& m_controller;
   FiniteStateMachine& m_machine;
   TutorialType m_part;
