@@ -1,7 +1,6 @@
 #include "src/framework/SpriteLoader.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "src/framework/ResourceManager.h"
 #include "src/framework/UIController.h"
 #include "src/network/NetworkModule.h"
+#include "tests/support/PngBytes.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ using SpritePtr = std::shared_ptr<const render::Sprite>;
 
 std::string TinyPng() {
   std::vector<uint8_t> pixels(2 * 2 * 4, 0x40);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 2;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  return testing_png::PngBytes(2, 2, pixels);
 }
 
 // A catalogue with two sprites, a text and an entry whose file is missing; pictures from

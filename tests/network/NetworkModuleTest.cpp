@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "src/network/schemas/InvitationScehma.h"
 #include "src/network/schemas/TakeMailRewardSchema.h"
 #include "tests/platform/engine/DoomedOwners.h"
+#include "tests/support/PngBytes.h"
 
 namespace game {
 namespace {
@@ -556,17 +556,7 @@ TEST_F(BatchTest, AThrowingHandlerDoesNotKeepTheNextEntryFromItsReply) {
 
 std::string TinyPng() {
   std::vector<uint8_t> pixels(2 * 3 * 4, 0x80);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 2;
-  image.height = 3;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  return testing_png::PngBytes(2, 3, pixels);
 }
 
 struct PictureLog {

@@ -1,4 +1,3 @@
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/TestRuntime.h"
 #include "platform/net/ImageDecoder.h"
+#include "tests/support/PngBytes.h"
 
 namespace {
 
@@ -46,17 +46,7 @@ std::string Png(int width, int height, uint8_t green) {
       p[3] = 255;
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  return testing_png::PngBytes(width, height, pixels);
 }
 
 class SpriteArtTest : public testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/net/ImageDecoder.h"
+#include "tests/support/PngBytes.h"
 
 namespace {
 
@@ -15,17 +16,8 @@ std::vector<uint8_t> EncodePng(int width, int height) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
   for (size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<uint8_t>(i * 7);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::vector<uint8_t> out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  const std::string png = testing_png::PngBytes(width, height, pixels);
+  return {png.begin(), png.end()};
 }
 
 std::vector<uint8_t> EncodeJpeg(int width, int height) {
