@@ -7,11 +7,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/assets/RemoteSource.h"
 #include "platform/assets/Sha256.h"
 #include "platform/engine/LogCapture.h"
 #include "src/city/CityButton.h"
@@ -22,6 +20,7 @@
 #include "src/slot/SideBars.h"
 #include "src/tutorial/TutorialManager.h"
 #include "tests/city/OwnCityFixture.h"
+#include "tests/platform/assets/FakeRemote.h"
 
 namespace {
 
@@ -46,59 +45,7 @@ std::string ShippedButton(int i) {
                   (std::to_string(i) + "_CityButton.json"));
 }
 
-// Answers on the main thread, or holds chosen URLs until they are released: a held fetch
-// is a download that never finishes, a released one a late answer.
-class HeldRemote : public assets::RemoteSource {
- public:
-  void Serve(const std::string& url, std::string body) { m_bodies[url] = std::move(body); }
-  void Hold(const std::string& url) { m_held.insert(url); }
-  // Answers every held fetch of the URL now and serves later ones at once.
-  void Release(const std::string& url) {
-    m_held.erase(url);
-    for (auto& [id, pending] : m_pending) {
-      if (pending.first == url && !m_cancelled.count(id))
-        Answer(id, url, pending.second);
-    }
-  }
-
-  FetchId Fetch(const std::string& url, Done done) override {
-    const FetchId id = ++m_lastId;
-    fetched.push_back(url);
-    if (m_held.count(url))
-      m_pending[id] = {url, std::move(done)};
-    else
-      Answer(id, url, std::move(done));
-    return id;
-  }
-  void Cancel(FetchId id) override { m_cancelled.insert(id); }
-
-  std::vector<std::string> fetched;
-
- private:
-  void Answer(FetchId id, const std::string& url, Done done) {
-    Reply reply;
-    auto it = m_bodies.find(url);
-    if (it == m_bodies.end()) {
-      reply.status = 404;
-      reply.error = "HTTP 404";
-    } else {
-      reply.ok = true;
-      reply.status = 200;
-      reply.body = it->second;
-    }
-    auto* cancelled = &m_cancelled;
-    engine::Engine::Current().MainThread().Post([id, cancelled, reply, done] {
-      if (!cancelled->count(id))
-        done(reply);
-    });
-  }
-
-  std::map<std::string, std::string> m_bodies;
-  std::set<std::string> m_held;
-  std::map<FetchId, std::pair<std::string, Done>> m_pending;
-  std::set<FetchId> m_cancelled;
-  FetchId m_lastId = 0;
-};
+using testing_assets::FakeRemote;
 
 // The world map over the own city's fixture: city 1 placed in the scene (or none), a
 // catalogue of the test's own with the shipped city buttons, and entries that come from a
@@ -243,7 +190,7 @@ class MapCityTest : public owncity::OwnCityFixture {
   }
 
   fs::path folder;
-  std::shared_ptr<HeldRemote> remote = std::make_shared<HeldRemote>();
+  std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
   std::shared_ptr<assets::AssetCatalogue> mapCatalogue;
   game::MapTabPage* mapPage = nullptr;
   ui::Button* goMap = nullptr;

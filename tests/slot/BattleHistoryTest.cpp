@@ -135,6 +135,13 @@ class BattleHistoryTest : public ProfileFixture {
     page.CloseUI();
     runtime.StepFrames(30);
   }
+  // A full first page held by the model: ten attacks, a minute apart.
+  void AddFullFirstPage() {
+    std::vector<BattleSchema> first;
+    for (int i = 0; i < 10; ++i)
+      first.push_back(Report("p" + std::to_string(i), "Attack", 60 + 60 * i));
+    model->AddRecords(first);
+  }
   game::BattleHistoryLoopScrollView& List(BattleHistoryPopup& page) {
     return *page.m_loopScrollView.Get();
   }
@@ -210,10 +217,7 @@ TEST_F(BattleHistoryTest, ClosingMarksTheNewestReportSeen) {
 
 TEST_F(BattleHistoryTest, PagesOfTenAreReadAtTheEndOfTheListUntilAnEmptyOne) {
   PlayerDataController::SetLastSeenReportTime(kNowSec);
-  std::vector<BattleSchema> first;
-  for (int i = 0; i < 10; ++i)
-    first.push_back(Report("p" + std::to_string(i), "Attack", 60 + 60 * i));
-  model->AddRecords(first);
+  AddFullFirstPage();
   BattleHistoryPopup* page = Open();
   EXPECT_FALSE(page->m_loadingIcon->GetGameObject().ActiveSelf());
   ScrollTo(*page, 0.0f);
@@ -243,10 +247,7 @@ TEST_F(BattleHistoryTest, PagesOfTenAreReadAtTheEndOfTheListUntilAnEmptyOne) {
 }
 
 TEST_F(BattleHistoryTest, APageAskedForAgainAfterReopeningIsAddedOnce) {
-  std::vector<BattleSchema> first;
-  for (int i = 0; i < 10; ++i)
-    first.push_back(Report("p" + std::to_string(i), "Attack", 60 + 60 * i));
-  model->AddRecords(first);
+  AddFullFirstPage();
   BattleHistoryPopup* page = Open();
   ScrollTo(*page, 0.0f);
   ASSERT_EQ(BattleRequests(), 1u);
@@ -270,10 +271,7 @@ TEST_F(BattleHistoryTest, APageAskedForAgainAfterReopeningIsAddedOnce) {
 }
 
 TEST_F(BattleHistoryTest, AReplyAfterThePageWasDestroyedIsDroppedAndAskedForAgain) {
-  std::vector<BattleSchema> first;
-  for (int i = 0; i < 10; ++i)
-    first.push_back(Report("p" + std::to_string(i), "Attack", 60 + 60 * i));
-  model->AddRecords(first);
+  AddFullFirstPage();
   BattleHistoryPopup* page = Open();
   ScrollTo(*page, 0.0f);
   ASSERT_EQ(BattleRequests(), 1u);
@@ -291,10 +289,7 @@ TEST_F(BattleHistoryTest, AReplyAfterThePageWasDestroyedIsDroppedAndAskedForAgai
 }
 
 TEST_F(BattleHistoryTest, AFailedPageOnlyHidesTheLoadingIconUntilTheNextOpening) {
-  std::vector<BattleSchema> first;
-  for (int i = 0; i < 10; ++i)
-    first.push_back(Report("p" + std::to_string(i), "Attack", 60 + 60 * i));
-  model->AddRecords(first);
+  AddFullFirstPage();
   BattleHistoryPopup* page = Open();
   ScrollTo(*page, 0.0f);
   Answer(0, 500, "{}");

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/RemoteSource.h"
@@ -10,19 +11,39 @@
 
 namespace testing_assets {
 
-// Serves fixed bodies by URL; answers on the main-thread queue, or never for held URLs.
+// Serves fixed bodies by URL; answers on the main-thread queue. Held URLs are downloads that
+// do not finish until they are released, which makes a late answer.
 class FakeRemote : public assets::RemoteSource {
  public:
   void Serve(const std::string& url, std::string body) { m_bodies[url] = std::move(body); }
   void Hold(const std::string& url) { m_held.insert(url); }
+  // Answers every held fetch of the URL now and serves later ones at once.
+  void Release(const std::string& url) {
+    m_held.erase(url);
+    for (auto& [id, pending] : m_pending) {
+      if (pending.first == url && !cancelled.count(id))
+        Answer(id, url, pending.second);
+    }
+  }
 
   FetchId Fetch(const std::string& url, Done done) override {
     const FetchId id = ++m_lastId;
     fetched.push_back(url);
     if (m_held.count(url))
-      return id;
-    auto it = m_bodies.find(url);
+      m_pending[id] = {url, std::move(done)};
+    else
+      Answer(id, url, std::move(done));
+    return id;
+  }
+  void Cancel(FetchId id) override { cancelled.insert(id); }
+
+  std::vector<std::string> fetched;
+  std::set<FetchId> cancelled;
+
+ private:
+  void Answer(FetchId id, const std::string& url, Done done) {
     Reply reply;
+    auto it = m_bodies.find(url);
     if (it == m_bodies.end()) {
       reply.status = 404;
       reply.error = "HTTP 404";
@@ -36,16 +57,11 @@ class FakeRemote : public assets::RemoteSource {
       if (!cancelledIds->count(id))
         done(reply);
     });
-    return id;
   }
-  void Cancel(FetchId id) override { cancelled.insert(id); }
 
-  std::vector<std::string> fetched;
-  std::set<FetchId> cancelled;
-
- private:
   std::map<std::string, std::string> m_bodies;
   std::set<std::string> m_held;
+  std::map<FetchId, std::pair<std::string, Done>> m_pending;
   FetchId m_lastId = 0;
 };
 
