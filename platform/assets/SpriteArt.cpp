@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/net/ImageDecoder.h"
 
 namespace assets {
@@ -17,27 +18,31 @@ std::string ScaleFolder(int scale) {
 }
 
 bool ReadBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in)
     return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0)
+    return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
-// Decoded rows run top to bottom; texture row 0 is the bottom one.
-std::shared_ptr<render::Texture> TextureOf(const net::DecodedImage& image) {
-  auto texture = std::make_shared<render::Texture>(image.width, image.height);
-  const auto rowBytes = static_cast<size_t>(image.width) * 4;
-  const auto height = static_cast<size_t>(image.height);
-  if (image.rgba.size() < rowBytes * height)
+// The picture is decoded when the texture's pixels are first used, so one that is never drawn
+// (every picture of a run that draws nothing) costs its header alone.
+std::shared_ptr<render::Texture> TextureOf(std::string path, std::vector<uint8_t> bytes) {
+  const std::optional<net::ImageDecoder::Size> size = net::ImageDecoder::WholePngSize(bytes);
+  if (!size)
     return nullptr;
-  auto& pixels = texture->MutablePixels();
-  for (size_t row = 0; row < height; ++row) {
-    std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
-                pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowBytes));
-  }
-  texture->Apply();
-  return texture;
+  auto decode = [path = std::move(path), bytes = std::make_shared<const std::vector<uint8_t>>(
+                                             std::move(bytes))](std::vector<uint8_t>& pixels) {
+    if (net::ImageDecoder::DecodePngBottomUp(*bytes, pixels))
+      return true;
+    engine::Log::Warning("[Catalogue] picture " + path + " is damaged: drawn clear");
+    return false;
+  };
+  return std::make_shared<render::Texture>(size->width, size->height, std::move(decode));
 }
 
 }  // namespace
@@ -72,8 +77,7 @@ std::shared_ptr<render::Sprite> SpriteArt::LoadAt(int scale, const std::string& 
     error = path.string() + " is missing";
     return nullptr;
   }
-  const auto image = net::ImageDecoder::DecodePng(bytes);
-  auto texture = image ? TextureOf(*image) : nullptr;
+  auto texture = TextureOf(path.string(), std::move(bytes));
   if (!texture) {
     error = path.string() + " is no readable PNG";
     return nullptr;

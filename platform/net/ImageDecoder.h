@@ -18,6 +18,17 @@ class ImageDecoder {
   static std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes);
   static std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes);
   static std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes);
+
+  struct Size {
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  // The size of a PNG whose chunks are all there with the checksums they carry, read without
+  // decoding a pixel: nothing for no PNG, a bad header, a picture cut short or too large.
+  static std::optional<Size> WholePngSize(std::span<const uint8_t> bytes);
+  // Decodes a PNG into `rgba`, which must hold exactly its width x height x 4 bytes, with the
+  // bottom row first (a texture's order); false when the bytes are damaged or of another size.
+  static bool DecodePngBottomUp(std::span<const uint8_t> bytes, std::span<uint8_t> rgba);
 };
 
 }  // namespace net

@@ -1,11 +1,12 @@
 #include "platform/render/sdl/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "platform/render/Utf8.h"
 #include "platform/render/sdl/GlyphCache.h"
@@ -473,19 +474,22 @@ bool SdlRenderer::SaveScreenshot(const std::string& path, std::string& error) {
 bool SdlRenderer::WritePng(const std::string& path, std::string& error) const {
   const int w = static_cast<int>(m_viewport.width);
   const int h = static_cast<int>(m_viewport.height);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (shot == nullptr) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(std::max(0, w)) *
+                            static_cast<size_t>(std::max(0, h)) * 4);
+  if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                 shot->pitch) == 0;
-  if (ok)
-    ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok)
-    error = SDL_GetError();
-  SDL_FreeSurface(shot);
-  return ok;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGBA;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), w * 4, nullptr) == 0) {
+    error = "cannot write " + path + ": " + image.message;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace render

@@ -49,6 +49,11 @@ std::string Png(int width, int height, uint8_t green) {
   return testing_png::PngBytes(width, height, pixels);
 }
 
+std::string ChangedByte(std::string bytes, size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+  return bytes;
+}
+
 class SpriteArtTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -101,6 +106,22 @@ TEST_F(SpriteArtTest, APictureTakesThePlaceOfTheStandIn) {
   EXPECT_EQ(sprite->Sprite()->border.bottom, 2.0f);  // slicing from the descriptor
 }
 
+// Loading reads the file and its size; the pixels are decoded when first drawn or read.
+TEST_F(SpriteArtTest, APictureIsDecodedWhenItsPixelsAreFirstUsed) {
+  Write(root / "art/1x/panel.png", Png(6, 4, 200));
+  const auto sprite = Load("panel", 1);
+  ASSERT_TRUE(sprite && sprite->Sprite());
+  const render::Texture& texture = *sprite->Sprite()->texture;
+  EXPECT_FALSE(texture.HasPixels());
+  EXPECT_EQ(texture.Width(), 6);
+  EXPECT_EQ(texture.Height(), 4);
+  EXPECT_EQ(sprite->Sprite()->rect.width, 6.0f);
+  fs::remove_all(root / "art");  // read once: the file is not needed again
+  EXPECT_NEAR(Top(*sprite).r, 1.0f, 0.01f);
+  EXPECT_NEAR(Bottom(*sprite).g, 200 / 255.0f, 0.01f);
+  EXPECT_TRUE(texture.HasPixels());
+}
+
 // A 2x picture has twice the pixels for the same size on screen: its border doubles with it.
 TEST_F(SpriteArtTest, TheScaleAskedForPicksThePicture) {
   Write(root / "art/1x/panel.png", Png(6, 4, 10));
@@ -139,7 +160,8 @@ TEST_F(SpriteArtTest, AnUnusablePictureFallsBackToTheStandInWithALogLine) {
   const std::string png = Png(6, 4, 10);
   for (const Case& c :
        {Case{"missing", "", "is missing"}, Case{"not a PNG", "GIF89a....", "is no readable PNG"},
-        Case{"cut short", png.substr(0, png.size() / 2), "is no readable PNG"}}) {
+        Case{"cut short", png.substr(0, png.size() / 2), "is no readable PNG"},
+        Case{"a byte changed", ChangedByte(png, png.size() - 20), "is no readable PNG"}}) {
     fs::remove_all(root / "art");
     fs::create_directories(root / "art/1x");
     if (!c.bytes.empty())

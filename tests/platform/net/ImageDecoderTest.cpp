@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 #include <cstdio>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,65 @@ TEST(ImageDecoderTest, DamagedForeignOrHugePicturesGiveNothing) {
   };
   for (const auto& bytes : bad)
     EXPECT_FALSE(net::ImageDecoder::Decode(bytes)) << bytes.size();
+}
+
+// The check that lets a picture wait to be decoded: a PNG that is whole down to its last
+// chunk gives its size; one cut short or with a changed byte anywhere gives nothing.
+TEST(ImageDecoderTest, OnlyAWholePngGivesItsSizeWithoutDecoding) {
+  const std::vector<uint8_t> png = EncodePng(5, 3);
+  auto changed = [&png](size_t at) {
+    std::vector<uint8_t> copy = png;
+    copy[at] ^= 0x10;
+    return copy;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"whole", png, true},
+      {"with bytes after its end",
+       [&] {
+         auto c = png;
+         c.push_back(0);
+         return c;
+       }(),
+       true},
+      {"without its end chunk", {png.begin(), png.end() - 12}, false},
+      {"cut in its data", {png.begin(), png.begin() + static_cast<long>(png.size()) - 20}, false},
+      {"a byte of its data changed", changed(png.size() - 20), false},
+      {"a byte of its size changed", changed(18), false},
+      {"empty", {}, false},
+      {"no PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0}, false},
+      {"too large", EncodePng(net::ImageDecoder::kMaxSide + 1, 1), false},
+  };
+  for (const Case& c : cases) {
+    const auto size = net::ImageDecoder::WholePngSize(c.bytes);
+    ASSERT_EQ(size.has_value(), c.whole) << c.what;
+    if (size) {
+      EXPECT_EQ(size->width, 5) << c.what;
+      EXPECT_EQ(size->height, 3) << c.what;
+    }
+  }
+}
+
+TEST(ImageDecoderTest, DecodesAPngBottomRowFirstIntoABufferOfItsSize) {
+  const std::vector<uint8_t> png = EncodePng(5, 3);
+  const auto topDown = net::ImageDecoder::DecodePng(png);
+  ASSERT_TRUE(topDown);
+  std::vector<uint8_t> bottomUp(5 * 3 * 4);
+  ASSERT_TRUE(net::ImageDecoder::DecodePngBottomUp(png, bottomUp));
+  const size_t row = 5 * 4;
+  for (size_t y = 0; y < 3; ++y) {
+    EXPECT_TRUE(std::equal(bottomUp.begin() + static_cast<long>(y * row),
+                           bottomUp.begin() + static_cast<long>((y + 1) * row),
+                           topDown->rgba.begin() + static_cast<long>((2 - y) * row)))
+        << "row " << y;
+  }
+  std::vector<uint8_t> wrongSize(5 * 4 * 4);
+  EXPECT_FALSE(net::ImageDecoder::DecodePngBottomUp(png, wrongSize));
+  EXPECT_FALSE(net::ImageDecoder::DecodePngBottomUp({png.begin(), png.begin() + 40}, bottomUp));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/render/NullRenderer.h"
 #include "platform/render/SimpleTextMeasurer.h"
 #include "platform/render/Texture.h"
@@ -53,6 +56,47 @@ TEST(TextureTest, PixelsRoundTripAndOutOfRangeIsIgnored) {
   const uint64_t before = texture.Version();
   texture.Apply();
   EXPECT_EQ(texture.Version(), before + 1);
+}
+
+// A texture made from a source runs it once, at the first read or write of any pixel, and
+// only then; a source that fails leaves it clear.
+TEST(TextureTest, ASourcedTexturesPixelsAreMadeOnceAtTheirFirstUse) {
+  struct Case {
+    const char* use;
+    std::function<void(render::Texture&)> touch;
+  };
+  const Case uses[] = {
+      {"GetPixel", [](render::Texture& t) { t.GetPixel(0, 0); }},
+      {"SetPixel", [](render::Texture& t) { t.SetPixel(0, 0, render::Color::White()); }},
+      {"Pixels", [](render::Texture& t) { static_cast<const render::Texture&>(t).Pixels(); }},
+      {"MutablePixels", [](render::Texture& t) { t.MutablePixels(); }},
+  };
+  for (const Case& c : uses) {
+    int runs = 0;
+    render::Texture texture(2, 3, [&runs](std::vector<uint8_t>& pixels) {
+      ++runs;
+      EXPECT_EQ(pixels.size(), 2u * 3u * 4u);
+      pixels[4 * 5] = 255;  // (1, 2) red
+      return true;
+    });
+    EXPECT_EQ(texture.Width(), 2) << c.use;
+    EXPECT_EQ(texture.Height(), 3) << c.use;
+    EXPECT_EQ(texture.Version(), 1u) << c.use << ": a renderer uploads it like an applied one";
+    EXPECT_FALSE(texture.HasPixels()) << c.use;
+    EXPECT_EQ(texture.GetPixel(5, 5), render::Color::Clear()) << c.use << ": outside needs none";
+    EXPECT_EQ(runs, 0) << c.use;
+    c.touch(texture);
+    EXPECT_EQ(runs, 1) << c.use;
+    EXPECT_TRUE(texture.HasPixels()) << c.use;
+    EXPECT_EQ(texture.GetPixel(1, 2).r, 1.0f) << c.use;
+    EXPECT_EQ(runs, 1) << c.use;
+  }
+  render::Texture failed(2, 2, [](std::vector<uint8_t>& pixels) {
+    pixels[0] = 255;
+    return false;
+  });
+  EXPECT_EQ(failed.GetPixel(0, 0), render::Color::Clear());
+  EXPECT_EQ(failed.Pixels().size(), 16u);
 }
 
 TEST(NullRendererTest, AnswersWhatWasDrawnWhereInTheLastFrame) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -150,6 +151,24 @@ TEST_F(SdlRendererTest, TexturePixelsKeepTheirOrientation) {
   texture->Apply();
   renderer->Render(list);
   EXPECT_TRUE(Near(renderer->PixelAt(50, 90), {0, 1, 0, 1}));
+}
+
+// A picture decoded at its first use draws its own pixels in the frame that first shows it.
+TEST_F(SdlRendererTest, ATextureMadeAtItsFirstUseDrawsItsPixelsTheFirstTime) {
+  auto texture = std::make_shared<render::Texture>(2, 2, [](std::vector<uint8_t>& pixels) {
+    for (size_t at = 0; at < pixels.size(); at += 4) {
+      const bool bottom = at < 8;
+      pixels[at] = bottom ? 255 : 0;
+      pixels[at + 2] = bottom ? 0 : 255;
+      pixels[at + 3] = 255;
+    }
+    return true;
+  });
+  AddQuad(list, {0, 0, 100, 100}, Color::White()).sprite = render::Sprite::Create("late", texture);
+  renderer->Render(list);
+  EXPECT_TRUE(texture->HasPixels());
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 10), {1, 0, 0, 1})) << Describe(renderer->PixelAt(50, 10));
+  EXPECT_TRUE(Near(renderer->PixelAt(50, 90), {0, 0, 1, 1})) << Describe(renderer->PixelAt(50, 90));
 }
 
 TEST_F(SdlRendererTest, AClippedChildIsCutAtTheClip) {
