@@ -22,7 +22,7 @@
 #include "app/RunTiming.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SdlMixerBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -63,7 +63,7 @@ void OnSignal(int) {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-// What the game's audio sources play through for this run (SDL_mixer, or the null backend
+// What the game's audio sources play through for this run (SDL's audio device, or the null backend
 // when no audio device opens); set before the scenes are built.
 std::shared_ptr<audio::AudioBackend> g_audioBackend;
 
@@ -105,7 +105,7 @@ std::shared_ptr<audio::AudioBackend> OpenAudio(bool headless) {
   if (headless)
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless runs are silent unless told otherwise
   std::string error;
-  if (std::shared_ptr<audio::AudioBackend> mixer = audio::SdlMixerBackend::Open(error))
+  if (std::shared_ptr<audio::AudioBackend> mixer = audio::SdlAudioBackend::Open(error))
     return mixer;
   engine::Log::Warning("no audio device (" + error + "): the game runs silent");
   return std::make_shared<audio::NullAudioBackend>();

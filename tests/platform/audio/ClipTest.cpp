@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipDescriptor.h"
 #include "platform/audio/ClipFactory.h"
-#include "platform/audio/SdlMixerBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/WavCodec.h"
 
 namespace {
@@ -54,10 +56,10 @@ TEST(WavCodec, RoundTripsAndRefusesTruncatedFiles) {
   }
 }
 
-TEST(SdlMixerBackend, PlaysStopsAndMutesOnTheDummyDriver) {
+TEST(SdlAudioBackend, PlaysStopsAndMutesOnTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
-  auto opened = audio::SdlMixerBackend::Open(error);
+  auto opened = audio::SdlAudioBackend::Open(error);
   if (!opened)
     GTEST_SKIP() << "no audio device: " << error;
   std::shared_ptr<audio::AudioBackend> backend(std::move(opened));
@@ -77,6 +79,28 @@ TEST(SdlMixerBackend, PlaysStopsAndMutesOnTheDummyDriver) {
   source.SetLoop(true);
   source.Play();
   EXPECT_TRUE(source.IsPlaying());
+}
+
+// The device's thread plays a voice to its end: a short clip stops by itself, and its slot
+// takes the next sound.
+TEST(SdlAudioBackend, AShortClipEndsByItselfOnTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto backend = audio::SdlAudioBackend::Open(error, 1);
+  if (!backend)
+    GTEST_SKIP() << "no audio device: " << error;
+  std::string clipError;
+  std::shared_ptr<const audio::AudioClip> clip = audio::ClipFactory::FromBytes(
+      "blip", R"({"sampleRate": 8000, "notes": [{"hz": 440, "ms": 30}]})", clipError);
+  ASSERT_TRUE(clip) << clipError;
+  const auto voice = backend->Start(clip, false, 1.0f);
+  ASSERT_NE(voice, 0u);
+  EXPECT_EQ(backend->Start(clip, false, 1.0f), 0u) << "its only slot is taken";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (backend->IsPlaying(voice) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(backend->IsPlaying(voice));
+  EXPECT_NE(backend->Start(clip, false, 1.0f), 0u);
 }
 
 }  // namespace
