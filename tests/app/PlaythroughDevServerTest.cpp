@@ -13,8 +13,9 @@
 // The whole game in one scripted run against a devserver of its own: the script any player
 // past the tutorial can replay (content/scripts/playthrough.play) plays the slot's attacks and
 // raid on a second player, a restart, the daily sign, the mail, a wheel, a scratch card, a
-// purchase and a name change; what the server holds afterwards is what the taps asked for,
-// and the client holds and shows the server's balances.
+// purchase, a name change, the first city built to its end and an achievement claimed; what
+// the server holds afterwards is what the taps asked for, and the client holds and shows the
+// server's balances.
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,10 +61,14 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
                          {"POST", "/api/v1/activities/1/wheel_games/1/Spin", 1},
                          {"POST", "/api/v1/activities/take_spin_result", 1},
                          {"POST", "/api/v1/iap/acknowledge", 1},
-                         {"PUT", "/api/v1/player", 1}};
+                         {"PUT", "/api/v1/player", 1},
+                         {"POST", "/api/v1/build", 20},
+                         {"POST", "/api/v1/player/achievements/5/exchange", 1}};
   for (const Asked& a : asked)
     EXPECT_EQ(Answered(a.method, a.path), a.times) << a.method << " " << a.path;
   EXPECT_EQ(player["name"], "Wanderer");
+  EXPECT_EQ(player["city"]["cityLevel"], 2) << "the first city finished";
+  EXPECT_EQ(player["starCount"], 21);
   // The rival, still pinned: its shield spent on the first attack, a house a level down from
   // the second, coins dug by the raid.
   const Json rival = Get("/attacklist")["randomPlayer"][0];
