@@ -43,6 +43,7 @@ constexpr Verb kVerbs[] = {{"wait-scene", PlayScript::Kind::WaitScene, true},
                            {"tap-step", PlayScript::Kind::TapStep, true},
                            {"back", PlayScript::Kind::Back, false},
                            {"type", PlayScript::Kind::Type, true},
+                           {"erase", PlayScript::Kind::Erase, true},
                            {"frames", PlayScript::Kind::Frames, true},
                            {"wait-delivered", PlayScript::Kind::WaitDelivered, false},
                            {"screenshot", PlayScript::Kind::Screenshot, true},
@@ -160,6 +161,12 @@ bool ReadArguments(PlayScript::Step& step, const std::string& argument, std::str
     case PlayScript::Kind::Frames:
       if (!ParseCount(argument, step.count)) {
         error = "frames takes a whole number";
+        return false;
+      }
+      return true;
+    case PlayScript::Kind::Erase:
+      if (!ParseCount(argument, step.count) || step.count == 0) {
+        error = "erase takes a whole number from 1";
         return false;
       }
       return true;
@@ -298,6 +305,10 @@ bool PlayScript::Perform(const Step& step, World& world) {
     case Kind::Type:
       events.QueueText(step.text);
       return true;
+    case Kind::Erase:
+      for (long i = 0; i < step.count; ++i)
+        events.QueueKey(ui::Key::Backspace);
+      return true;
     case Kind::Frames:
       if (m_framesLeft < 0)
         m_framesLeft = step.count;
@@ -353,6 +364,7 @@ bool PlayScript::SendAdmin(const std::string& route, const std::string& body, Wo
   request.body = body;
   request.timeoutMs = kAdminTimeoutMs;
   m_adminSent = true;
+  ++m_adminRequestsSent;
   m_adminReply.reset();
   world.admin.transport->Send(std::move(request), [this](net::HttpResponse response) {
     const bool answered = response.outcome == net::HttpOutcome::Completed;

@@ -61,6 +61,7 @@ class PlayScript {
     TapStep,
     Back,
     Type,
+    Erase,
     Frames,
     WaitDelivered,
     Screenshot,
@@ -137,6 +138,8 @@ class PlayScript {
   bool RestartRequested() const { return m_restart; }
   int ResumeLine() const;
   size_t StepsDone() const { return m_next; }
+  // Requests sent to the devserver's test controls (admin, wait-balances): not the game's own.
+  uint64_t AdminRequestsSent() const { return m_adminRequestsSent; }
   // Set when a step could not be carried out (a screenshot that failed); the script stops.
   const std::string& Failure() const { return m_failure; }
   // The step being waited on, as "line N: ...", for a run that ran out of time.
@@ -170,6 +173,7 @@ class PlayScript {
   bool m_restart = false;
   // The admin exchange in flight, and its answer once it came (status 0: no answer).
   bool m_adminSent = false;
+  uint64_t m_adminRequestsSent = 0;
   std::optional<std::pair<long, std::string>> m_adminReply;
   std::optional<std::chrono::steady_clock::time_point> m_balancesReadAt;
   std::string m_serverPlayer;  // the last player record read

@@ -89,6 +89,18 @@ class GameRunFixture : public ::testing::Test {
   // open-game pop-up stands in front of the pages.
   void SignInAGuestWithAPlayer(int tokenSeconds = 600) {
     ASSERT_EQ(Play("wait-scene Game\nwait-delivered\n"), 0) << m_log;
+    TakeTheSignedInAccount(tokenSeconds);
+    auto created = Api("POST", "/player");
+    ASSERT_EQ(created.status, 200) << created.body;
+    auto signed_ = Api("POST", "/daily/sign");
+    ASSERT_EQ(signed_.status, 200) << signed_.body;
+    storage::KeyValueStore device =
+        storage::KeyValueStore::Open(DataDir() / storage::KeyValueStore::kFileName);
+    ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
+  }
+
+  // The account the runs on DataDir() signed in as: `uid`, and an `idToken` for Api().
+  void TakeTheSignedInAccount(int tokenSeconds = 600) {
     const Json session = Json::parse(ReadText(DataDir() / "identity-session.json"));
     uid = session.at("account").at("uid");
     const Json minted =
@@ -98,13 +110,6 @@ class GameRunFixture : public ::testing::Test {
                               {"Content-Type: application/json"})
                         .body);
     idToken = minted.at("idToken");
-    auto created = Api("POST", "/player");
-    ASSERT_EQ(created.status, 200) << created.body;
-    auto signed_ = Api("POST", "/daily/sign");
-    ASSERT_EQ(signed_.status, 200) << signed_.body;
-    storage::KeyValueStore device =
-        storage::KeyValueStore::Open(DataDir() / storage::KeyValueStore::kFileName);
-    ASSERT_TRUE(device.SetInt("StarterKitCount", 1) && device.Save());
   }
 
   // A game-server request as the signed-in player; `path` is below /api/v1.

@@ -7,6 +7,7 @@
 
 #include "app/PlayScript.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -65,6 +66,9 @@ TEST(PlayScriptTest, ReadsEveryStepAndNamesTheLineOfABadOne) {
                        {"tap-at 10", "two numbers"},
                        {"tap-at 10 20 30", "two numbers"},
                        {"back now", "back takes no argument"},
+                       {"erase", "erase needs an argument"},
+                       {"erase 0", "erase takes a whole number from 1"},
+                       {"erase all", "erase takes a whole number from 1"},
                        {"wait-text Canvas/Coins", "a path and the text"},
                        {"wait-scene", "needs an argument"},
                        {"tap-step SlotMachine", "a tutorial part"},
@@ -251,6 +255,31 @@ TEST_F(PlayScriptRunTest, AWaitForATextHoldsUntilTheLabelShowsItExactly) {
   label.SetText("1,000,000");
   Play(*script, 5);
   EXPECT_TRUE(script->Finished());
+}
+
+// A field that opens full with the current name (at its limit) takes no typed letter: the
+// script erases it first, and erasing more than is there leaves it empty.
+TEST_F(PlayScriptRunTest, ErasedLettersMakeRoomForTheTypedOnesInAFullField) {
+  engine::GameObject& box = Box(canvasObject, "Name", {0, 0}, {200, 40});
+  ui::InputField& field = box.AddComponent<ui::InputField>();
+  field.characterLimit = 12;
+  struct Case {
+    const char* steps;
+    const char* text;
+  };
+  const Case cases[] = {{"type Wanderer\n", "Guest451935W"},
+                        {"erase 3\n", "Guest4519"},
+                        {"erase 20\ntype Wanderer\n", "Wanderer"}};
+  for (const Case& c : cases) {
+    field.SetText("Guest451935W");
+    std::string error;
+    auto script =
+        app::PlayScript::Parse(std::string("tap Canvas/Name\n") + c.steps + "frames 2\n", error);
+    ASSERT_TRUE(script) << error;
+    Play(*script, 20);
+    EXPECT_TRUE(script->Finished()) << c.steps;
+    EXPECT_EQ(field.GetText(), c.text) << c.steps;
+  }
 }
 
 TEST_F(PlayScriptRunTest, AScreenshotInARunThatDrawsNothingStopsTheScript) {

@@ -10,12 +10,12 @@
 #include "tests/app/GameRunFixture.h"
 #include "tests/app/RunRecord.h"
 
-// The whole game in one scripted run against a devserver of its own: the script any player
-// past the tutorial can replay (content/scripts/playthrough.play) plays the slot's attacks and
-// raid on a second player, a restart, the daily sign, the mail, a wheel, a scratch card, a
-// purchase, a name change, the first city built to its end and an achievement claimed; what
-// the server holds afterwards is what the taps asked for, and the client holds and shows the
-// server's balances.
+// The whole game in one scripted run against a devserver of its own, from a fresh install: the
+// script any new guest can replay (content/scripts/playthrough.play) plays the tutorial, then
+// the slot's attacks and raid on a second player, a restart, the daily sign, the mail, a wheel,
+// a scratch card, a purchase, a name change, the first city built to its end and an
+// achievement claimed; what the server holds afterwards is what the taps asked for, and the
+// client holds and shows the server's balances.
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 class PlaythroughDevServerTest : public app::testing::GameRunFixture {
  protected:
   PlaythroughDevServerTest() : GameRunFixture("qm-playthrough", PlayerAnswersTheStoreSheet()) {
-    timeLimitSeconds = 400;
+    timeLimitSeconds = 900;
   }
 
   Json Player() const { return Admin("player", {{"uid", uid}}); }
@@ -38,14 +38,12 @@ class PlaythroughDevServerTest : public app::testing::GameRunFixture {
 };
 
 TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClientAgree) {
-  SignInAGuestWithAPlayer(1800);
-  record.TakeEvents();
-  record.TakeRequests();
   const std::string script = ReadText(fs::path(QM_CONTENT_DIR) / "scripts" / "playthrough.play");
   ASSERT_FALSE(script.empty());
   const auto before = app::testing::RunRecord::ReadStore(DataDir());
   ASSERT_EQ(Play(script), 0) << m_log;
   EXPECT_NE(m_log.find("restarting the game"), std::string::npos) << "the run went on after it";
+  TakeTheSignedInAccount();
 
   // Each tap asked once, and the server holds what it asked for.
   const Json player = Player();
@@ -54,14 +52,16 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
     const char* path;
     int times;
   };
-  const Asked asked[] = {{"POST", "/api/v1/attack", 2},
+  // The tutorial's player is made once and named at once; the second PUT is the name change.
+  const Asked asked[] = {{"POST", "/api/v1/player", 1},
+                         {"PUT", "/api/v1/player", 2},
+                         {"POST", "/api/v1/attack", 2},
                          {"POST", "/api/v1/raid", 1},
                          {"POST", "/api/v1/daily/sign", 1},
                          {"POST", "/api/v1/mails/takeouts", 1},
                          {"POST", "/api/v1/activities/1/wheel_games/1/Spin", 1},
                          {"POST", "/api/v1/activities/take_spin_result", 1},
                          {"POST", "/api/v1/iap/acknowledge", 1},
-                         {"PUT", "/api/v1/player", 1},
                          {"POST", "/api/v1/build", 20},
                          {"POST", "/api/v1/player/achievements/5/exchange", 1}};
   for (const Asked& a : asked)
