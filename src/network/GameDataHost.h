@@ -20,6 +20,7 @@ class GameDataHost {
   // The balance managers' Set, each with its change notice.
   virtual void SetCoins(int64_t amount) = 0;
   virtual void SetEnergy(int32_t amount) = 0;
+  virtual void SetShields(int32_t amount) = 0;
 
   // "^text_loading", not black, no progress bar.
   virtual void ShowLoading() = 0;

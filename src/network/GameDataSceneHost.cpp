@@ -6,6 +6,7 @@
 #include "src/framework/ui/AlertPopup.h"
 #include "src/network/CoinManager.h"
 #include "src/network/EnergyManager.h"
+#include "src/network/ShieldManager.h"
 
 namespace game {
 
@@ -21,6 +22,11 @@ void GameDataSceneHost::SetCoins(int64_t amount) {
 void GameDataSceneHost::SetEnergy(int32_t amount) {
   if (EnergyManager* energy = EnergyManager::Instance())
     energy->Set(amount);
+}
+
+void GameDataSceneHost::SetShields(int32_t amount) {
+  if (ShieldManager* shields = ShieldManager::Instance())
+    shields->Set(amount);
 }
 
 void GameDataSceneHost::ShowLoading() {

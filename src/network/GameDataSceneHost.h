@@ -11,6 +11,7 @@ class GameDataSceneHost final : public GameDataHost {
  public:
   void SetCoins(int64_t amount) override;
   void SetEnergy(int32_t amount) override;
+  void SetShields(int32_t amount) override;
   void ShowLoading() override;
   void CloseLoadingNow() override;
   void CloseLoadingAsync() override;

@@ -86,6 +86,14 @@ void ItemData::PushBalance(int32_t itemID, int64_t amount) {
       return;
     }
     m_context.Host().SetEnergy(static_cast<int32_t>(amount));
+  } else if (itemID == static_cast<int32_t>(ItemType::Shield)) {
+    // A shield won from a wheel, a card, a mail or a goal is held at once, as coins are: the
+    // bar and the next attack on the player see it before the next read of the player.
+    if (amount < 0 || amount > std::numeric_limits<int32_t>::max()) {
+      engine::Log::Warning("shield amount out of range, not applied: " + std::to_string(amount));
+      return;
+    }
+    m_context.Host().SetShields(static_cast<int32_t>(amount));
   }
 }
 

@@ -5,6 +5,6 @@
 namespace game {
 
 // Item ids that mirror a balance.
-enum class ItemType : int32_t { Coin = 1, Spin = 2 };
+enum class ItemType : int32_t { Coin = 1, Spin = 2, Shield = 3 };
 
 }  // namespace game

@@ -21,13 +21,13 @@ TEST_F(ItemDataTest, UpdatesOnlyKnownItemsAndPushesBalancesBelowIdHundredFirst) 
   model->UpdateItemAmount(1, 500);
   host->onBalance = nullptr;
   model->UpdateItemAmount(2, 7);
-  model->UpdateItemAmount(3, 50);
+  model->UpdateItemAmount(3, 2);
   model->UpdateItemAmount(150, 9);
   model->UpdateItemAmount(4, 99);  // not in the table
-  EXPECT_EQ(host->calls, (std::vector<std::string>{"SetCoins 500", "SetEnergy 7"}));
+  EXPECT_EQ(host->calls, (std::vector<std::string>{"SetCoins 500", "SetEnergy 7", "SetShields 2"}));
   EXPECT_EQ(model->GetItem(1)->amount, 500);
   EXPECT_EQ(model->GetItem(ItemType::Spin)->amount, 7);
-  EXPECT_EQ(model->GetItem(3)->amount, 50);
+  EXPECT_EQ(model->GetItem(3)->amount, 2);
   EXPECT_EQ(model->GetItem(150)->amount, 9);
   EXPECT_FALSE(model->CheckItemExist(4));
 }
@@ -39,11 +39,14 @@ TEST_F(ItemDataTest, NothingChangesBeforeTheFirstRead) {
   EXPECT_EQ(model->GetItem(1), nullptr);
 }
 
-TEST_F(ItemDataTest, EnergyBeyondItsRangeIsStoredButNotPushed) {
-  LoadItems(R"([{"id":2,"amount":3}])");
+TEST_F(ItemDataTest, EnergyOrShieldsBeyondTheirRangeAreStoredButNotPushed) {
+  LoadItems(R"([{"id":2,"amount":3},{"id":3,"amount":1}])");
   model->UpdateItemAmount(2, 5'000'000'000);
+  model->UpdateItemAmount(3, 5'000'000'000);
+  model->UpdateItemAmount(3, -1);
   EXPECT_TRUE(host->calls.empty());
   EXPECT_EQ(model->GetItem(2)->amount, 5'000'000'000);
+  EXPECT_EQ(model->GetItem(3)->amount, -1);
 }
 
 TEST_F(ItemDataTest, ChangeListsApplyInOrderAndAReadKeepsIdsItLacks) {

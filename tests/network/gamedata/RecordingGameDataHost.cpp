@@ -11,6 +11,13 @@ void RecordingGameDataHost::SetCoins(int64_t amount) {
   calls.push_back(call);
 }
 
+void RecordingGameDataHost::SetShields(int32_t amount) {
+  const std::string call = "SetShields " + std::to_string(amount);
+  if (onBalance)
+    onBalance(call);
+  calls.push_back(call);
+}
+
 void RecordingGameDataHost::SetEnergy(int32_t amount) {
   const std::string call = "SetEnergy " + std::to_string(amount);
   if (onBalance)

@@ -24,6 +24,7 @@ class RecordingGameDataHost final : public GameDataHost {
 
   void SetCoins(int64_t amount) override;
   void SetEnergy(int32_t amount) override;
+  void SetShields(int32_t amount) override;
   void ShowLoading() override { calls.push_back("ShowLoading"); }
   void CloseLoadingNow() override { calls.push_back("CloseLoadingNow"); }
   void CloseLoadingAsync() override { calls.push_back("CloseLoadingAsync"); }
