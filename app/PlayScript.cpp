@@ -310,13 +310,18 @@ bool PlayScript::Perform(const Step& step, World& world) {
         events.QueueKey(ui::Key::Backspace);
       return true;
     case Kind::Frames:
-      if (m_framesLeft < 0)
+      if (m_framesLeft < 0) {
         m_framesLeft = step.count;
-      if (m_framesLeft == 0) {
+        m_framesUntil = std::chrono::steady_clock::now() +
+                        std::chrono::microseconds(step.count * 1'000'000 / 60);
+      }
+      if (m_framesLeft == 0 &&
+          (!m_framesToTheClock || std::chrono::steady_clock::now() >= m_framesUntil)) {
         m_framesLeft = -1;
         return true;
       }
-      --m_framesLeft;
+      if (m_framesLeft > 0)
+        --m_framesLeft;
       return false;
     case Kind::WaitDelivered: {
       const auto now = std::chrono::steady_clock::now();

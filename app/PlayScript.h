@@ -129,6 +129,10 @@ class PlayScript {
   const std::vector<Step>& Steps() const { return m_steps; }
   // Goes on from the first step at or after `line` (a restarted run).
   void StartAtLine(int line);
+  // A bot runs its frames back to back, so `frames N` would pass in a fraction of the time a
+  // paced game takes: with this on, it also waits at least N sixtieths of a second, and the
+  // waits written for a game at 60 frames a second hold for the game's animations.
+  void KeepFramesToTheClock(bool on) { m_framesToTheClock = on; }
   bool NeedsDrawing() const;
 
   // Called once a frame, before the frame runs: goes through every step that can finish now.
@@ -164,6 +168,8 @@ class PlayScript {
   std::vector<Step> m_steps;
   size_t m_next = 0;
   long m_framesLeft = -1;
+  bool m_framesToTheClock = false;
+  std::chrono::steady_clock::time_point m_framesUntil;  // with the clock: the wait's end
   long m_dragFrame = -1;  // the frame of the drag under way, -1 before it presses
   bool m_pointerDown = false;
   bool m_released = false;  // tap-step: released, handled in the coming frame

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -174,6 +175,7 @@ struct Restart {
   std::filesystem::path dataDir;
   int line = 1;
   std::optional<long> secondsLeft;
+  uint64_t adminRequests = 0;  // the script's own to the test controls, not the game's
 };
 
 int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
@@ -211,6 +213,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     }
     if (options.scriptFromLine)
       script->StartAtLine(static_cast<int>(*options.scriptFromLine));
+    script->KeepFramesToTheClock(options.bot);
   }
   storage::KeyValueStore store = OpenPlayerStore(*dataDir);
   struct StoreRelease {
@@ -322,7 +325,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
         if (options.timeLimitSeconds)
           left = *options.timeLimitSeconds -
                  std::chrono::duration_cast<std::chrono::seconds>(started - runStarted).count();
-        restart = Restart{*dataDir, script->ResumeLine(), left};
+        restart = Restart{*dataDir, script->ResumeLine(), left, script->AdminRequestsSent()};
         break;
       }
       if (script->Finished())
@@ -369,7 +372,7 @@ int Run(const app::AppOptions& options, const std::filesystem::path& contentDir,
     botOutcome->script = options.scriptFile;
     botOutcome->stepsDone = script->StepsDone();
     botOutcome->steps = script->Steps().size();
-    botOutcome->requests = net::RoundTrips::Begun();
+    botOutcome->requests = net::RoundTrips::Begun() - script->AdminRequestsSent();
     botOutcome->failure = stopped;
   }
   // A scripted run that a signal ends before its last step has not played its script.
@@ -433,7 +436,7 @@ int main(int argc, char** argv) {
                          app::AppPaths::ArtDirectory(executable), restart, botOutcome);
   if (restart) {
     if (run.bot) {
-      carried.requests += net::RoundTrips::Begun();
+      carried.requests += net::RoundTrips::Begun() - restart->adminRequests;
       app::BotRun::HandOn(carried);
     }
     return app::RunRestart::Exec(

@@ -59,9 +59,9 @@ class BotLoadTest : public ::testing::Test {
     work = fs::temp_directory_path() / ("qm-bot-load-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work / "tmp");
-    auto config = server.Admin().Send("PUT", "/admin/remote-config",
-                                      Json{{"login_menu_type", "B"}, {"tutorial_type", "B"}}.dump(),
-                                      {"Content-Type: application/json"});
+    auto config =
+        server.Admin().Send("PUT", "/admin/remote-config", Json{{"login_menu_type", "B"}}.dump(),
+                            {"Content-Type: application/json"});
     ASSERT_EQ(config.status, 200) << config.body;
     std::ofstream(work / "settings.json") << server.Overlay().dump();
     ASSERT_EQ(server.Admin().Send("DELETE", "/admin/requests").status, 200);
@@ -149,6 +149,18 @@ class BotLoadTest : public ::testing::Test {
     return journal;
   }
 
+  // The player the game pins as `uid`'s attack target, as the server holds it now.
+  Json RivalOf(const std::string& uid) {
+    const Json minted =
+        AdminJson("POST", "/admin/identity/token", {{"uid", uid}, {"expiresInSec", 600}});
+    auto reply = server.Client().Send("GET", "/api/v1/attacklist", "",
+                                      {"id-token: " + minted.value("idToken", "")});
+    const Json list = Json::parse(reply.body, nullptr, false);
+    if (reply.status != 200 || !list.contains("randomPlayer") || list["randomPlayer"].empty())
+      return Json();
+    return AdminJson("POST", "/admin/game/player", {{"uid", list["randomPlayer"][0]["_id"]}});
+  }
+
   static std::vector<char*> Pointers(const std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (const std::string& text : texts)
@@ -157,7 +169,7 @@ class BotLoadTest : public ::testing::Test {
     return pointers;
   }
 
-  static constexpr int kBotTimeLimitSeconds = 240;
+  static constexpr int kBotTimeLimitSeconds = 900;
 
   devserver::testing::DevServerProcess server;
   fs::path work;
@@ -214,23 +226,26 @@ TEST_F(BotLoadTest, EveryBotPlaysItsScriptAsANewGuestAgainstOneServerAtOnce) {
   EXPECT_TRUE(serverErrors.empty()) << ::testing::PrintToString(serverErrors);
   EXPECT_EQ(server.Client().Get("/").status, 200) << "the server is still up";
 
-  // One guest a bot, each with its own player just out of the tutorial: a request answered for
-  // the wrong player would show in another's balances or city.
+  // One guest a bot, each with its own player at the script's end and its own rival: a request
+  // answered for the wrong player, or a rival made twice over, would show in another's city,
+  // name or rival.
   std::set<std::string> uids;
   for (const Json& account : accounts)
     uids.insert(account.at("uid").get<std::string>());
   EXPECT_EQ(uids.size(), static_cast<size_t>(QM_BOT_COUNT));
+  std::set<std::string> rivals;
   for (const std::string& uid : uids) {
     SCOPED_TRACE(uid);
     const Json player = AdminJson("POST", "/admin/game/player", {{"uid", uid}});
     EXPECT_EQ(player.value("_id", ""), uid);
-    EXPECT_EQ(player.value("coinCount", int64_t{0}), 1000000);
-    EXPECT_EQ(player.value("energyCount", 0), 50);
-    EXPECT_EQ(player.value("starCount", 0), 1);
-    const Json lands = player["city"]["land"];
-    ASSERT_EQ(lands.size(), 1u) << player.dump();
-    EXPECT_EQ(lands[0].value("landId", 0), 3);
-    EXPECT_EQ(lands[0].value("level", 0), 1);
+    EXPECT_EQ(player.value("name", ""), "Wanderer");
+    EXPECT_EQ(player.value("starCount", 0), 21);
+    EXPECT_EQ(player["city"].value("cityLevel", 0), 2) << "the first city finished";
+    const Json rival = RivalOf(uid);
+    ASSERT_TRUE(rival.is_object()) << "no pinned rival";
+    EXPECT_EQ(rival.value("name", ""), "Rival");
+    EXPECT_EQ(rival.value("shieldCount", -1), 0) << "its one shield taken by this bot's attack";
+    EXPECT_TRUE(rivals.insert(rival.value("_id", "")).second) << "a rival two bots share";
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -280,6 +282,25 @@ TEST_F(PlayScriptRunTest, ErasedLettersMakeRoomForTheTypedOnesInAFullField) {
     EXPECT_TRUE(script->Finished()) << c.steps;
     EXPECT_EQ(field.GetText(), c.text) << c.steps;
   }
+}
+
+// A bot's frames come back to back: kept to the clock, `frames 30` also lasts half a second, as
+// in a game paced at 60 frames a second; otherwise it is over after its thirty frames.
+TEST_F(PlayScriptRunTest, FramesKeptToTheClockLastAsLongAsAtSixtyASecond) {
+  std::string error;
+  auto paced = app::PlayScript::Parse("frames 30\n", error);
+  ASSERT_TRUE(paced) << error;
+  Play(*paced, 31);
+  EXPECT_TRUE(paced->Finished());
+
+  auto bot = app::PlayScript::Parse("frames 30\n", error);
+  ASSERT_TRUE(bot) << error;
+  bot->KeepFramesToTheClock(true);
+  Play(*bot, 40);
+  EXPECT_FALSE(bot->Finished()) << "forty quick frames are not half a second";
+  std::this_thread::sleep_for(std::chrono::milliseconds(520));
+  Play(*bot, 2);
+  EXPECT_TRUE(bot->Finished());
 }
 
 TEST_F(PlayScriptRunTest, AScreenshotInARunThatDrawsNothingStopsTheScript) {
