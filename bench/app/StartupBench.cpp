@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/app/ChildProcess.h"
+#include "bench/app/GameCommand.h"
 #include "tests/devserver/DevServerProcess.h"
 
 // From process start to the first frame of the play scene: a new guest of the sign-in group
@@ -86,22 +87,15 @@ void BM_StartupToTheFirstGameFrame(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     fs::remove_all(work / "data");
-    std::vector<std::string> args = {QM_QUILLMERE,
-                                     "--script",
-                                     (work / "script").string(),
-                                     "--time-limit",
-                                     "60",
-                                     "--report-timing",
-                                     "--content",
-                                     QM_CONTENT_DIR,
-                                     "--settings",
-                                     (work / "overlay.json").string(),
-                                     "--data-dir",
-                                     (work / "data").string()};
-    if (!window)
-      args.insert(args.begin() + 1, "--headless");
+    bench::GameCommand game;
+    game.script = work / "script";
+    game.settings = work / "overlay.json";
+    game.dataDir = work / "data";
+    game.window = window;
+    game.reportTiming = true;
     const bench::ChildProcess::Result run = bench::ChildProcess::Run(
-        args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, work / "out", work / "log");
+        game.Arguments(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, work / "out",
+        work / "log");
     Timing timing;
     if (run.exitStatus != 0 || !ParseReport(ReadText(work / "out"), timing)) {
       state.SkipWithError(
