@@ -29,7 +29,8 @@ int FaultRules::Add(const nlohmann::json& json) {
     throw std::invalid_argument("a rule is a JSON object");
   static const std::set<std::string> kKnown = {
       "method",  "route", "uid",      "count",     "status",           "apply",
-      "delayMs", "body",  "bodyText", "batchEcho", "dropBatchResults", "timeHeader"};
+      "delayMs", "body",  "bodyText", "batchEcho", "dropBatchResults", "timeHeader",
+      "drop"};
   for (const auto& [key, value] : json.items()) {
     if (!kKnown.count(key))
       throw std::invalid_argument("unknown member " + key);
@@ -47,6 +48,7 @@ int FaultRules::Add(const nlohmann::json& json) {
   rule.batchEcho = Member<std::string>(json, "batchEcho", "");
   rule.dropBatchResults = Member<int>(json, "dropBatchResults", 0);
   rule.timeHeader = Member<std::string>(json, "timeHeader", "");
+  rule.drop = Member<bool>(json, "drop", false);
   if (rule.route.empty() || rule.route.front() != '/') {
     throw std::invalid_argument("route must be a path starting with /");
   }
@@ -110,7 +112,8 @@ nlohmann::ordered_json FaultRules::ToJson(const FaultRule& rule) {
           {"bodyText", rule.bodyText},
           {"batchEcho", rule.batchEcho},
           {"dropBatchResults", rule.dropBatchResults},
-          {"timeHeader", rule.timeHeader}};
+          {"timeHeader", rule.timeHeader},
+          {"drop", rule.drop}};
 }
 
 nlohmann::ordered_json FaultRules::List() {

@@ -24,6 +24,7 @@ struct FaultRule {
   std::string batchEcho;  // "", "missing", "altered"
   int dropBatchResults = 0;  // leave this many results off the end of a batch reply
   std::string timeHeader;    // "", "missing", "garbled"
+  bool drop = false;  // the handler runs, then the connection is cut after the reply's headers
 };
 
 // The active rules. The first matching rule applies; a rule with a count expires after it.

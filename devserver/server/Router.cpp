@@ -1,5 +1,6 @@
 #include "devserver/server/Router.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "devserver/server/HttpUtil.h"
@@ -75,6 +76,18 @@ void Router::Run(ServiceHub& hub, const Handler& handler, const httplib::Request
     HttpUtil::SendError(response, 500, "INTERNAL", "internal error");
   }
   FinishHeaders(hub, request, response, context);
+  if (fault && fault->drop)
+    CutAfterHeaders(response);
+}
+
+// The headers promise the whole body, then the provider gives up: the connection closes with
+// the reply half-sent, as a lost connection would leave it.
+void Router::CutAfterHeaders(httplib::Response& response) {
+  const size_t length = std::max<size_t>(response.body.size(), 1);
+  const std::string type = response.get_header_value("Content-Type");
+  response.body.clear();
+  response.set_content_provider(length, type.empty() ? "application/json" : type,
+                                [](size_t, size_t, httplib::DataSink&) { return false; });
 }
 
 void Router::FinishHeaders(ServiceHub& hub, const httplib::Request& request,

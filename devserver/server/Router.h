@@ -43,6 +43,7 @@ class Router {
   // Static: the registered handlers outlive this registering object.
   static void Run(ServiceHub& hub, const Handler& handler, const httplib::Request& request,
                   httplib::Response& response);
+  static void CutAfterHeaders(httplib::Response& response);
   static void FinishHeaders(ServiceHub& hub, const httplib::Request& request,
                             httplib::Response& response, const RequestContext& context);
   httplib::Server& m_server;

@@ -684,6 +684,12 @@ void MyCityController::GiveBackFailedStep(const std::shared_ptr<PendingStep>& st
   // A reply taken since the step was sent counted the server's stars, without this one.
   if (step->appliedAtSend == m_appliedCount)
     PlayerDataController::SetStarCount(std::max(0, PlayerDataController::StarCount() - 1));
+  RedrawLands();
+  if (step->serial == m_lastSerial)
+    ReadBackServerCity();
+}
+
+void MyCityController::RedrawLands() {
   ShowStarCount();
   PlayerDataController::SetHousePriceList(std::make_shared<PlayerDataController::PriceMap>());
   const auto lands = PlayerDataController::LandDatas();
@@ -692,6 +698,22 @@ void MyCityController::GiveBackFailedStep(const std::shared_ptr<PendingStep>& st
     SetupBuildList((*lands)[static_cast<size_t>(i)].HouseType - 1);
   }
   SetupBuildHintUI();
+}
+
+// A step whose answer was lost may still have been built and paid for on the server: the
+// server's record decides, unless the player has built again since.
+void MyCityController::ReadBackServerCity() {
+  NetworkModule* network = GameCore::Network();
+  if (network == nullptr)
+    return;
+  const uint64_t sentBefore = m_lastSerial;
+  network->RequestPlayerData(
+      {this, [this, sentBefore](std::optional<PlayerSchema> record, NetworkErrorMessage message) {
+         if (message != NetworkErrorMessage::Success || !record || m_lastSerial != sentBefore)
+           return;
+         PlayerDataController::SetNotificationReceivedData(*record);
+         RedrawLands();
+       }});
 }
 
 void MyCityController::AnnounceCompletion(const PlayerSchema& schema) {

@@ -107,6 +107,8 @@ class MyCityController : public CityControllerBase {
   void OnBuildReply(const PendingStep& step, std::optional<PlayerSchema> schema,
                     NetworkErrorMessage message);
   void GiveBackFailedStep(const std::shared_ptr<PendingStep>& step);
+  void RedrawLands();
+  void ReadBackServerCity();
   void AnnounceCompletion(const PlayerSchema& schema);
   // The first city asks for a rating before its congratulation; a prompt that cannot open
   // must not hold the city back, so the congratulation then opens at once.

@@ -82,6 +82,13 @@ TEST_F(TestControlsTest, DelayOutlastsTheClientTimeout) {
   EXPECT_EQ(reply.curlCode, 28);  // CURLE_OPERATION_TIMEDOUT
 }
 
+TEST_F(TestControlsTest, ADroppedReplyCutsTheConnectionAfterItsHeaders) {
+  server.AddFault({{"route", "/api/v1/player"}, {"drop", true}, {"count", 1}});
+  auto cut = GetPlayer();
+  EXPECT_NE(cut.curlCode, 0) << cut.body;
+  EXPECT_EQ(GetPlayer().body, playerBody) << "the next reply is whole";
+}
+
 TEST_F(TestControlsTest, TimeHeaderCanBeOmittedOrGarbled) {
   server.AddFault({{"route", "/api/v1/player"}, {"timeHeader", "missing"}, {"count", 1}});
   EXPECT_FALSE(GetPlayer().HasHeader("x-quillmere-response-timestamp"));

@@ -329,6 +329,7 @@ void IAPManager::OnAcknowledged(const services::StorePurchase& purchase,
     // consume is left.
     engine::Log::Info("[IAPManager] order " + purchase.orderId + " was credited already");
     Consume(purchase.orderId);
+    ReadBackBalances();
     FinishActive(purchase.orderId, false);
     return;
   }
@@ -341,6 +342,18 @@ void IAPManager::OnAcknowledged(const services::StorePurchase& purchase,
   if (UIController* controller = UIController::Instance())
     controller->CloseLoadingPanelAsync();
   ShowFailure();
+}
+
+// The lost answer carried the credited balances: the player's record has them.
+void IAPManager::ReadBackBalances() {
+  NetworkModule* network = Network();
+  if (network == nullptr)
+    return;
+  network->RequestPlayerData(
+      {this, [](std::optional<PlayerSchema> record, NetworkErrorMessage message) {
+         if (message == NetworkErrorMessage::Success && record)
+           PlayerDataController::SetIAPRetrieveData(*record);
+       }});
 }
 
 void IAPManager::ApplyGrant(const std::string& productId, const IAPConfirmSchema& schema) {

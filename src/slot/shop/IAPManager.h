@@ -105,6 +105,7 @@ class IAPManager : public engine::Component {
   void OnAcknowledged(const services::StorePurchase& purchase,
                       std::optional<IAPConfirmSchema> schema, NetworkErrorMessage message,
                       long httpStatus);
+  void ReadBackBalances();
   void ApplyGrant(const std::string& productId, const IAPConfirmSchema& schema);
   void Consume(const std::string& orderId);
   void FinishActive(const std::string& orderId, bool credited);
