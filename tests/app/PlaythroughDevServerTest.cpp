@@ -44,7 +44,6 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
   ASSERT_EQ(Play(script), 0) << m_log;
   EXPECT_NE(m_log.find("restarting the game"), std::string::npos) << "the run went on after it";
   TakeTheSignedInAccount();
-
   // Each tap asked once, and the server holds what it asked for.
   const Json player = Player();
   struct Asked {
@@ -69,6 +68,12 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
   EXPECT_EQ(player["name"], "Wanderer");
   EXPECT_EQ(player["city"]["cityLevel"], 2) << "the first city finished";
   EXPECT_EQ(player["starCount"], 21);
+  // The record takes the journal, so it comes after the counts above; and before the test's
+  // own requests below, which the server may journal a moment after it has answered them.
+  const std::string played = record.Record(
+      m_log,
+      app::testing::RunRecord::StoreWrites(before, app::testing::RunRecord::ReadStore(DataDir())));
+
   // The rival, still pinned: its shield spent on the first attack, a house a level down from
   // the second, coins dug by the raid.
   const Json rival = Get("/attacklist")["randomPlayer"][0];
@@ -83,9 +88,6 @@ TEST_F(PlaythroughDevServerTest, APlayerPlaysTheWholeGameAndTheServerAndTheClien
       EXPECT_TRUE(mail.value("isTakeOut", false)) << mail.dump();
     }
 
-  const std::string played = record.Record(
-      m_log,
-      app::testing::RunRecord::StoreWrites(before, app::testing::RunRecord::ReadStore(DataDir())));
   app::testing::RunRecord::ExpectRecord("whole_playthrough", played);
 }
 
